@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/preferences.h"
+#include "engine/services.h"
+
+namespace engine {
+
+class Scene;
+
+// What a platform layer provides to the engine: frames, input, drawing and services.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Polls events into `input` and returns this frame's time in seconds.
+  virtual float BeginFrame(Input& input) = 0;
+  virtual ScreenSize screen() const = 0;
+  // Draws the scene into the back buffer; the picture is readable until Present.
+  virtual void Draw(const Scene& scene, const View& view) = 0;
+  virtual void Present() = 0;
+  // The window was closed or the platform asked the game to stop.
+  virtual bool closeRequested() const { return false; }
+
+  virtual Audio& audio() = 0;
+  virtual Platform& platform() = 0;
+  virtual Preferences& preferences() = 0;
+  virtual GameServices& gameServices() = 0;
+  virtual LegacyStore& legacyStore() = 0;
+  virtual ShareSheet& shareSheet() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/class_registry.h"
+
+namespace engine {
+
+void BindValue(float& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_number()) ctx.Fail(path, "expected a number");
+  out = static_cast<float>(j.get<double>());
+}
+
+void BindValue(int& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_number_integer()) ctx.Fail(path, "expected a whole number");
+  out = j.get<int>();
+}
+
+void BindValue(bool& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_boolean()) ctx.Fail(path, "expected true or false");
+  out = j.get<bool>();
+}
+
+void BindValue(std::string& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_string()) ctx.Fail(path, "expected a text");
+  out = j.get<std::string>();
+}
+
+void BindValue(GameObject*& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_string() && !j.is_null()) ctx.Fail(path, "expected an object name");
+  out = ctx.ResolveObject(j, path);
+}
+
+void BindValue(PictureRef& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_string()) ctx.Fail(path, "expected a picture path");
+  out.path = ctx.ResolveAsset(j, path);
+}
+
+void BindValue(SoundRef& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  if (!j.is_string()) ctx.Fail(path, "expected a sound path");
+  out.path = ctx.ResolveAsset(j, path);
+}
+
+const FieldInfo* ClassInfo::FindField(const std::string& field) const {
+  for (const auto& f : fields) {
+    if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const OperationInfo* ClassInfo::FindOperation(const std::string& op) const {
+  for (const auto& o : operations) {
+    if (o.name == op) return &o;
+  }
+  return nullptr;
+}
+
+const ClassInfo* ClassRegistry::Find(const std::string& name) const {
+  auto it = classes_.find(name);
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace engine

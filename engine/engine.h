@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/asset_refs.h"
+#include "engine/backend.h"
+#include "engine/class_registry.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+
+struct EngineConfig {
+  // Folders searched in order for scenes/<name>.json, pictures, sounds and clips.
+  std::vector<std::string> assetRoots;
+  uint64_t seed = 1;
+};
+
+// Runs scenes frame by frame on one thread:
+// input, buttons, physics, starts, updates, timed routines, clips, particles, drawing,
+// end-of-frame routines, present, then a requested scene load.
+class Engine {
+ public:
+  Engine(Backend& backend, const ClassRegistry& registry, EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Loads a scene at once, replacing the current one. False (with error()) on failure;
+  // the current scene then stays.
+  bool LoadSceneNow(const std::string& name);
+  // Loads a scene at the end of the current frame.
+  void LoadScene(const std::string& name) { pendingScene_ = name; }
+  // One frame. False once the game should stop: a quit, a closed window or an error.
+  bool Frame();
+
+  Scene* scene() { return scene_.get(); }
+  const std::string& error() const { return error_; }
+  bool quitRequested() const { return quit_; }
+  void Quit();
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  const Input& input() const { return input_; }
+  ScreenSize screen() const { return backend_->screen(); }
+  Backend& backend() { return *backend_; }
+  Preferences& preferences() { return backend_->preferences(); }
+  Platform& platform() { return backend_->platform(); }
+  GameServices& gameServices() { return backend_->gameServices(); }
+  LegacyStore& legacyStore() { return backend_->legacyStore(); }
+  ShareSheet& shareSheet() { return backend_->shareSheet(); }
+  const ClassRegistry& registry() const { return *registry_; }
+
+  // One-shot playback of `clip` on the object's sound source; nothing without a source.
+  void PlayOneShot(const GameObject& source, const SoundRef& clip, float volumeScale);
+
+  // The file for an asset path, searched through the roots; nullopt when missing.
+  std::optional<std::string> FindAsset(const std::string& path) const;
+  const EngineConfig& config() const { return config_; }
+  uint32_t& effectsRng() { return effectsRng_; }
+
+ private:
+  Backend* backend_;
+  const ClassRegistry* registry_;
+  EngineConfig config_;
+  Time time_;
+  Random random_;
+  uint32_t effectsRng_;
+  Input input_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::string> pendingScene_;
+  std::string error_;
+  bool quit_ = false;
+};
+
+}  // namespace engine

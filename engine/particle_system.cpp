@@ -1,0 +1,86 @@
+#include "engine/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+namespace {
+// A tiny generator of its own so effects never shift the game's random draws.
+float Next01(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state >> 8) / 16777215.0f;
+}
+float Between(Vec2 range, uint32_t& rng) { return range.x + (range.y - range.x) * Next01(rng); }
+}  // namespace
+
+void ParticleSystem::Restart() {
+  particles_.clear();
+  time_ = 0.0f;
+  emitDebt_ = 0.0f;
+  playing_ = true;
+  pendingBurst_ = true;
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+  pendingBurst_ = false;
+}
+
+void ParticleSystem::Emit(Vec2 origin, uint32_t& rng) {
+  if (static_cast<int>(particles_.size()) >= settings.maxParticles) return;
+  float angle = Next01(rng) * 6.2831853f;
+  float speed = Between(settings.speed, rng);
+  Particle p;
+  p.position = origin;
+  p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+  p.life = std::max(0.01f, Between(settings.lifetime, rng));
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= settings.gravity * dt;
+    p.position = p.position + p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (!playing_) return;
+  if (pendingBurst_) {
+    for (int i = 0; i < settings.burst; ++i) Emit(origin, rng);
+    pendingBurst_ = false;
+  }
+  float emitTime = dt;
+  if (!settings.loop) emitTime = std::max(0.0f, std::min(time_ + dt, settings.duration) - time_);
+  emitDebt_ += settings.rate * emitTime;
+  while (emitDebt_ >= 1.0f) {
+    Emit(origin, rng);
+    emitDebt_ -= 1.0f;
+  }
+  time_ += dt;
+  if (!settings.loop && time_ >= settings.duration) playing_ = false;
+}
+
+bool ParticleSystem::IsAliveSelf() const { return playing_ || pendingBurst_ || !particles_.empty(); }
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return Lerp(settings.sizeStart, settings.sizeEnd, Clamp(p.age / p.life, 0.0f, 1.0f));
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+  return Lerp(settings.colorStart, settings.colorEnd, Clamp(p.age / p.life, 0.0f, 1.0f));
+}
+
+bool ParticlesAlive(const GameObject& object) {
+  if (object.particles && object.particles->IsAliveSelf()) return true;
+  for (const GameObject* child : object.children()) {
+    if (child->activeSelf() && ParticlesAlive(*child)) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Engine;
+class Scene;
+struct Clip;
+
+// Builds a scene from assets/scenes/<name>.json. Every problem throws SceneError naming
+// the file and the JSON path; nothing is guessed. The format:
+//
+//   {"objects": [OBJECT, ...]}
+//   OBJECT: {"name": "...", "tag": "...", "active": true,
+//            "position": [x, y(, z)], "rotation": deg, "scale": [x, y(, z)] | s,
+//            "anchor": {"x": "left"|"right", "y": "top"|"bottom"},
+//            "sprite": {"image": "pictures/a.svg", "size": [w, h], "color": COLOR,
+//                       "order": n, "additive": false, "visible": true},
+//            "text": {"text": "...", "size": h, "color": COLOR, "align": "left"|"center"|"right",
+//                     "order": n, "bold": false},
+//            "collider": {"shape": "circle", "radius": r, "offset": [x, y]}
+//                      | {"shape": "box", "size": [w, h], "offset": [x, y]},
+//            "body": {"velocity": [x, y]},
+//            "clips": {"name": CLIP | "clips/file.json", ...},
+//            "animator": {"states": [{"parameter": "state", "value": 2, "clip": "name"}]},
+//            "particles": {PARTICLE SETTINGS}, "sound": {"volume": 1},
+//            "camera": {"halfHeight": 5, "background": COLOR},
+//            "button": {"size": [w, h], "onClick": [{"target": "object", "op": "Name", "arg": 1}]},
+//            "behaviours": [{"class": "Name", "fields": {"field": value, ...}}],
+//            "children": [OBJECT, ...]}
+//   COLOR: [r, g, b(, a)] in 0..1, or "#rrggbb" / "#rrggbbaa"
+//   CLIP: {"length": s, "loop": false,
+//          "tracks": [{"path": "child/grandchild", "property": "position"|"scale"|"rotation"|"color"|"active",
+//                      "keys": [[t, v...], ...]}],
+//          "events": [{"time": s, "op": "Name", "arg": 1}]}
+// Object references in fields and buttons are names unique in the file, or paths "a/b".
+class SceneLoader {
+ public:
+  // Loads the named scene into a new Scene for `engine`.
+  static std::unique_ptr<Scene> Load(Engine& engine, const std::string& name);
+  // Parses one clip (also used for clip files).
+  static std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& name, const std::string& file,
+                                         const std::string& path);
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+
+// A picture drawn centred on its object, `size` world units before the object's scale.
+struct Sprite {
+  std::string image;  // asset path, e.g. "pictures/alien.svg"
+  Vec2 size{1.0f, 1.0f};
+  Color color{};
+  int order = 0;  // higher draws on top
+  bool additive = false;
+  bool visible = true;
+};
+
+}  // namespace engine
