@@ -18,6 +18,10 @@ class HeadlessGame {
   explicit HeadlessGame(std::function<void(ClassRegistry&)> registerClasses = {},
                         std::vector<std::string> assetRoots = DefaultAssetRoots(), uint64_t seed = 1);
 
+  // The engine points into this object: it stays where it was made.
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
   static std::vector<std::string> DefaultAssetRoots();
 
   // Loads a scene at once; a load error fails with the message.
