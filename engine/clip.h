@@ -33,6 +33,9 @@ struct Clip {
   std::string name;
   float length = 0.0f;
   bool loop = false;
+  // Starts from its beginning whenever its object becomes active (shown), like a
+  // default animation state: panels and effects play their clip each time they appear.
+  bool autoplay = false;
   std::vector<ClipTrack> tracks;
   std::vector<ClipEvent> events;  // sorted by time
 };

@@ -38,6 +38,12 @@ void ClipPlayer::Stop(const std::string& name) {
 
 void ClipPlayer::StopAll() { playing_.clear(); }
 
+void ClipPlayer::PlayAutoplay() {
+  for (const auto& c : clips_) {
+    if (c->autoplay) Play(c->name);
+  }
+}
+
 bool ClipPlayer::IsPlaying(const std::string& name) const {
   return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.clip->name == name; });
 }

@@ -21,6 +21,8 @@ class ClipPlayer {
   bool Play(const std::string& name);
   void Stop(const std::string& name);
   void StopAll();
+  // Starts every clip marked autoplay from its beginning.
+  void PlayAutoplay();
   bool IsPlaying(const std::string& name) const;
 
   // Advances every playing clip: applies its tracks to `owner` and its descendants, then

@@ -209,6 +209,7 @@ void Scene::CallAwake(GameObject& object) {
 void Scene::NotifyActivated(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   if (object.particles) object.particles->Restart();
+  if (object.clips) object.clips->PlayAutoplay();
   if (ready_) CallAwake(object);
   for (GameObject* c : object.children()) {
     if (c->activeSelf()) NotifyActivated(*c);
@@ -221,6 +222,7 @@ void Scene::RunAwake() {
     GameObject* o = order_[i];
     if (o->activeInHierarchy()) {
       if (o->particles) o->particles->Restart();
+      if (o->clips) o->clips->PlayAutoplay();
       CallAwake(*o);
     }
   }

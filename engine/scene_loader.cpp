@@ -423,7 +423,9 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
   };
   if (!j.is_object()) fail(path, "expected a clip object");
   for (const auto& [key, value] : j.items()) {
-    if (key != "length" && key != "loop" && key != "tracks" && key != "events") fail(path + "/" + key, "unknown key '" + key + "'");
+    if (key != "length" && key != "loop" && key != "autoplay" && key != "tracks" && key != "events") {
+      fail(path + "/" + key, "unknown key '" + key + "'");
+    }
   }
   auto clip = std::make_shared<Clip>();
   clip->name = name;
@@ -433,6 +435,10 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) fail(path + "/loop", "expected true or false");
     clip->loop = j["loop"].get<bool>();
+  }
+  if (j.contains("autoplay")) {
+    if (!j["autoplay"].is_boolean()) fail(path + "/autoplay", "expected true or false");
+    clip->autoplay = j["autoplay"].get<bool>();
   }
   if (j.contains("tracks")) {
     const json& tracks = j["tracks"];

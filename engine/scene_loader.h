@@ -33,7 +33,7 @@ struct Clip;
 //            "behaviours": [{"class": "Name", "fields": {"field": value, ...}}],
 //            "children": [OBJECT, ...]}
 //   COLOR: [r, g, b(, a)] in 0..1, or "#rrggbb" / "#rrggbbaa"
-//   CLIP: {"length": s, "loop": false,
+//   CLIP: {"length": s, "loop": false, "autoplay": false (start whenever the object is shown),
 //          "tracks": [{"path": "child/grandchild", "property": "position"|"scale"|"rotation"|"color"|"active",
 //                      "keys": [[t, v...], ...]}],
 //          "events": [{"time": s, "op": "Name", "arg": 1}]}
