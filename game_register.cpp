@@ -1,9 +1,26 @@
 #include "game_register.h"
 
+#include "aliens/object_pooler.h"
+#include "aliens/particle.h"
+#include "aliens/stress.h"
+#include "aliens/tm_shockwave.h"
 #include "engine/class_registry.h"
+#include "frontend/se_manager.h"
+#include "main/laser.h"
+#include "main/test_manager.h"
+#include "results/leaderboard_manager.h"
 
 namespace game {
 
-void RegisterGameClasses(engine::ClassRegistry& registry) { (void)registry; }
+void RegisterGameClasses(engine::ClassRegistry& registry) {
+  TestManager::Register(registry);
+  laser::Register(registry);
+  ObjectPooler::Register(registry);
+  stress::Register(registry);
+  particle::Register(registry);
+  tm_shockwave::Register(registry);
+  SEmanager::Register(registry);
+  LeaderboardManager::Register(registry);
+}
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/class_registry.h"
+#include "engine/game_object.h"
+
+namespace game {
+
+// One line of the pool's configuration, set in the scene.
+struct ObjectPoolItem {
+  engine::GameObject* objectToPool = nullptr;  // the template; its tag is the tag handed out
+  int amountToPool = 0;                        // copies made when the pool fills
+  bool shouldExpand = false;                   // may make one more when none is free
+
+  static void Describe(engine::RecordSpec<ObjectPoolItem>& spec) {
+    spec.Field("objectToPool", &ObjectPoolItem::objectToPool)
+        .Field("amountToPool", &ObjectPoolItem::amountToPool)
+        .Field("shouldExpand", &ObjectPoolItem::shouldExpand);
+  }
+};
+
+}  // namespace game

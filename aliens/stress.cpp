@@ -1,0 +1,59 @@
+#include "aliens/stress.h"
+
+#include "aliens/object_pooler.h"
+#include "engine/class_registry.h"
+#include "engine/engine.h"
+#include "frontend/se_manager.h"
+#include "main/test_manager.h"
+
+namespace game {
+
+void stress::Start() {
+  const int k = engine().random().Range(1, 3);
+  const float v = engine().random().Range(0.1f, 4.0f);
+  spin = k == 2 ? v : -v;
+}
+
+void stress::Update() { gameObject().transform().rotation += spin * 90.0f * engine().time().deltaTime(); }
+
+void stress::OnTriggerEnter(engine::GameObject& other) {
+  engine::GameObject& self = gameObject();
+  // Shot down: only where the player can see it.
+  if (scene().IsSeenByCamera(self) && other.tag() == "laser") {
+    PlaySound(&SEmanager::PlayExplosion2SE);
+    self.SetActive(false);
+    ShowEffect("pfx");
+  }
+  if (other.tag() == "shield") {
+    PlaySound(&SEmanager::PlayExplosion1SE);
+    ShowEffect("FX");
+    TestManager::senergy -= 1;
+    TestManager::sh = 1;
+    // The half opposite to the side it struck; the centre line shocks neither.
+    const float x = self.WorldPosition().x;
+    if (x > 0.0f) {
+      TestManager::lB = 1;
+    } else if (x < 0.0f) {
+      TestManager::rB = 1;
+    }
+    self.SetActive(false);
+  }
+  if (other.tag() == "shockwave") {
+    PlaySound(&SEmanager::PlayExplosion2SE);
+    self.SetActive(false);
+    ShowEffect("pfx");
+  }
+}
+
+void stress::ShowEffect(const std::string& tag) {
+  ObjectPooler* pool = ObjectPooler::SharedInstance;
+  engine::GameObject* effect = pool != nullptr ? pool->GetPooledObject(tag) : nullptr;
+  if (effect == nullptr) return;
+  effect->SetWorldPosition(gameObject().WorldPosition());
+  effect->transform().rotation = gameObject().WorldRotation();
+  effect->SetActive(true);
+}
+
+void stress::Register(engine::ClassRegistry& registry) { registry.Add<stress>("stress"); }
+
+}  // namespace game
