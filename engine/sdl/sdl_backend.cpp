@@ -194,7 +194,27 @@ float SdlBackend::BeginFrame(Input& input) {
   input_.Fill(input);
   input.SetLanguage(language_);
   input.SetPlatform(platformName_);
-  return clock_.Tick();
+  float dt = clock_.Tick();
+  CheckVsync(dt);
+  return dt;
+}
+
+void SdlBackend::CheckVsync(float dt) {
+  // Some drivers say they wait for vsync and do not (virtual displays, some GL stacks).
+  // The first frames tell: far faster than any screen refreshes means no vsync, so it
+  // is turned off and the frame limiter takes over.
+  if (!vsync_ || vsyncFramesChecked_ >= kVsyncCheckFrames) return;
+  ++vsyncFramesChecked_;
+  if (vsyncFramesChecked_ <= 2) return;  // the first frames include start-up work
+  vsyncCheckedTime_ += dt;
+  if (vsyncFramesChecked_ < kVsyncCheckFrames) return;
+  float average = vsyncCheckedTime_ / static_cast<float>(kVsyncCheckFrames - 2);
+  if (average < 1.0f / 250.0f) {
+    SDL_RenderSetVSync(renderer_, 0);
+    vsync_ = false;
+    clock_.SetFrameLimit(kLimiterFps);
+    platform_->Log("vsync has no effect on this display; frames are limited to 60 per second");
+  }
 }
 
 void SdlBackend::Draw(const Scene& scene, const View& view) {

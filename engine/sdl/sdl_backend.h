@@ -91,6 +91,8 @@ class SdlBackend : public Backend {
   void UpdateGeometry();
   void HandleEvent(const SDL_Event& e);
   void SetInactive(bool inactive);
+  void CheckVsync(float dt);
+  static constexpr int kVsyncCheckFrames = 32;
 
   SdlBackendOptions options_;
   bool sdlStarted_ = false;
@@ -98,6 +100,8 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  int vsyncFramesChecked_ = 0;
+  float vsyncCheckedTime_ = 0.0f;
   SDL_Rect viewport_{0, 0, 540, 960};
   FrameClock clock_;
   SdlInput input_;
