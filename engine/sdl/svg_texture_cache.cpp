@@ -38,12 +38,15 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   }
   SDL_Surface* surface = nullptr;
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  bool svg = false;
   if (rw != nullptr) {
-    surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
+    // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
+    svg = IMG_isSVG(rw) != 0;
+    if (svg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
     SDL_RWclose(rw);
   }
   if (surface == nullptr) {
-    std::string why = rw == nullptr ? "cannot open the file" : "not a readable SVG picture";
+    std::string why = rw == nullptr ? "cannot open the file" : !svg ? "not an SVG picture" : "not a readable SVG picture";
     error_ = file + ": " + why;
     failed_[file] = error_;
     return nullptr;
