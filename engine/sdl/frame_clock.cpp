@@ -16,6 +16,12 @@ FrameClock::FrameClock()
 
 FrameClock::FrameClock(Now now, Sleep sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}
 
+void FrameClock::SetTimeSource(Now now, Sleep sleep) {
+  now_ = std::move(now);
+  sleep_ = std::move(sleep);
+  last_.reset();
+}
+
 float FrameClock::Tick() {
   if (fixed_) return *fixed_;
   double now = now_();
@@ -37,8 +43,8 @@ float FrameClock::Tick() {
 
 void FrameClock::Pause() {
   if (paused_) return;
-  paused_ = true;
   pausedAt_ = now_();
+  paused_ = true;
 }
 
 void FrameClock::Resume() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,8 @@ class FrameClock {
 
   FrameClock();
   FrameClock(Now now, Sleep sleep);
+  // Another clock from now on (tests); the next tick starts over.
+  void SetTimeSource(Now now, Sleep sleep);
 
   // Every frame takes exactly this long, whatever the wall clock says (reproducible runs).
   void SetFixedStep(std::optional<float> seconds) { fixed_ = seconds; }
@@ -27,7 +30,8 @@ class FrameClock {
   float Tick();
   void Pause();
   void Resume();
-  bool paused() const { return paused_; }
+  // Safe to read from another thread (a test watching the game wait in the background).
+  bool paused() const { return paused_.load(); }
 
   static double SteadyNow();
 
@@ -37,7 +41,7 @@ class FrameClock {
   std::optional<float> fixed_;
   int limitFps_ = 0;
   std::optional<double> last_;
-  bool paused_ = false;
+  std::atomic<bool> paused_{false};
   double pausedAt_ = 0.0;
 };
 

@@ -1,4 +1,5 @@
 // Platform services of the SDL backend: capture, PNG, cache folder, preferences, language.
+#include <atomic>
 #include <thread>
 
 #include <SDL_image.h>
@@ -123,25 +124,33 @@ TEST(SdlPlatform, GameServicesFailOnALaterPoll) {
 TEST(SdlBackendLifecycle, TheBackgroundPausesAndThePauseIsNotAFrame) {
   auto backend = sdltest::MakeBackend("lifecycle", /*fixedStep=*/false, /*pauseWhenInactive=*/true);
   ASSERT_TRUE(backend);
+  // The game's clock is the test's: it only moves when the test says so.
+  std::atomic<double> now{100.0};
+  backend->clock().SetTimeSource([&] { return now.load(); }, [&](double s) { now = now + s; });
+  backend->clock().SetFrameLimit(0);
   engine::Input input;
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   backend->BeginFrame(input);
+  now = now + 0.01;
   SDL_Event e{};
   e.type = SDL_APP_WILLENTERBACKGROUND;
   SDL_PushEvent(&e);
-  std::thread later([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::atomic<bool> sawPause{false};
+  std::thread player([&] {
+    // Thirty seconds in another app, then back.
+    for (int i = 0; i < 1000 && !backend->paused(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sawPause = backend->paused();
+    now = now + 30.0;
     SDL_Event back{};
     back.type = SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&back);
   });
-  double start = engine::FrameClock::SteadyNow();
   float dt = backend->BeginFrame(input);
-  double waited = engine::FrameClock::SteadyNow() - start;
-  later.join();
-  EXPECT_GE(waited, 0.35);       // it really waited in the background
-  EXPECT_LT(dt, 0.09f);          // and the pause is not in the frame time
+  player.join();
+  EXPECT_TRUE(sawPause.load());
   EXPECT_FALSE(backend->paused());
+  // Only the 10 ms played before leaving count, not the time away.
+  EXPECT_NEAR(dt, 0.01f, 1e-4f);
 }
 
 }  // namespace
