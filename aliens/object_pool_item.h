@@ -11,8 +11,8 @@ struct ObjectPoolItem {
   int amountToPool = 0;                        // copies made when the pool fills
   bool shouldExpand = false;                   // may make one more when none is free
 
-  static void Describe(engine::RecordSpec<ObjectPoolItem>& spec) {
-    spec.Field("objectToPool", &ObjectPoolItem::objectToPool)
+  static void Describe(engine::RecordFields<ObjectPoolItem>& fields) {
+    fields.Field("objectToPool", &ObjectPoolItem::objectToPool)
         .Field("amountToPool", &ObjectPoolItem::amountToPool)
         .Field("shouldExpand", &ObjectPoolItem::shouldExpand);
   }

@@ -37,12 +37,12 @@ void BindValue(PictureRef& out, const nlohmann::json& j, BindContext& ctx, const
 void BindValue(SoundRef& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
 
 template <class R>
-class RecordSpec;
+class RecordFields;
 
 // A plain record bound field by field; it declares its fields in
-// `static void Describe(RecordSpec<R>&)`.
+// `static void Describe(RecordFields<R>&)`.
 template <class R>
-concept DescribedRecord = requires(RecordSpec<R>& spec) { R::Describe(spec); };
+concept DescribedRecord = requires(RecordFields<R>& fields) { R::Describe(fields); };
 
 template <DescribedRecord R>
 void BindValue(R& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
@@ -58,10 +58,10 @@ void BindValue(std::vector<X>& out, const nlohmann::json& j, BindContext& ctx, c
 using FieldBinder = std::function<void(void* object, const nlohmann::json&, BindContext&, const std::string&)>;
 
 template <class R>
-class RecordSpec {
+class RecordFields {
  public:
   template <class M>
-  RecordSpec& Field(std::string name, M R::*member) {
+  RecordFields& Field(std::string name, M R::*member) {
     fields_.emplace(std::move(name), [member](void* obj, const nlohmann::json& j, BindContext& ctx,
                                               const std::string& path) {
       BindValue(static_cast<R*>(obj)->*member, j, ctx, path);
@@ -83,9 +83,9 @@ class RecordSpec {
 
 template <DescribedRecord R>
 void BindValue(R& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
-  RecordSpec<R> spec;
-  R::Describe(spec);
-  spec.Bind(out, j, ctx, path);
+  RecordFields<R> fields;
+  R::Describe(fields);
+  fields.Bind(out, j, ctx, path);
 }
 
 struct FieldInfo {

@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// Waits are given as floats; forgive their rounding so 3 frames of 0.1 s meet a 0.3 s wait.
+constexpr double kTolerance = 1e-5;
+
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
@@ -38,7 +41,7 @@ void RoutineScheduler::Run(Kind kind) {
   for (size_t i = 0; i < waiting_.size();) {
     const Waiting& w = waiting_[i];
     bool ready = w.kind == kind &&
-                 (kind == Kind::EndOfFrame ? true : (w.frame < frame_ && w.wakeTime <= now_ + 1e-9));
+                 (kind == Kind::EndOfFrame ? true : (w.frame < frame_ && w.wakeTime <= now_ + kTolerance));
     if (ready) {
       due.push_back(w.handle);
       waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));

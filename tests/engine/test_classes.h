@@ -38,7 +38,37 @@ class Probe : public engine::Behaviour {
   int count = 0;
 };
 
+// Runs routines on request and notes when each part of them runs.
+class Waiter : public engine::Behaviour {
+ public:
+  struct Guard {
+    int* alive;
+    explicit Guard(int* a) : alive(a) { ++*alive; }
+    ~Guard() { --*alive; }
+  };
+  static inline int liveGuards = 0;
+
+  engine::Routine WaitFor(float seconds) {
+    Guard guard(&liveGuards);
+    Note("before");
+    co_await engine::WaitSeconds{seconds};
+    Note("after");
+  }
+  engine::Routine WaitFrameEnd() {
+    Note("before");
+    co_await engine::WaitEndOfFrame{};
+    Note("end");
+    co_await engine::WaitEndOfFrame{};
+    Note("end2");
+  }
+  void Note(const std::string& what) {
+    Journal().push_back(what + "@" + std::to_string(engine().time().frameCount()) + "/" +
+                        std::to_string(static_cast<engine::HeadlessBackend&>(engine().backend()).framesDrawn()));
+  }
+};
+
 inline void RegisterTestClasses(engine::ClassRegistry& r) {
+  r.Add<Waiter>("Waiter");
   r.Add<Probe>("Probe")
       .Field("label", &Probe::label)
       .Field("target", &Probe::target)

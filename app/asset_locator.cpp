@@ -1,0 +1,77 @@
+#include "app/asset_locator.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(sep, start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+bool IsDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultAssetRoots() {
+  std::vector<std::string> roots;
+  if (char* base = SDL_GetBasePath()) {
+    fs::path installed = fs::path(base) / ".." / "share" / "tolvarin" / "assets";
+    SDL_free(base);
+    if (IsDir(installed)) roots.push_back(fs::weakly_canonical(installed).string());
+  }
+  for (const std::string& dir : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) roots.push_back(dir);
+  return roots;
+}
+
+FontChoice FindFont(const std::string& option, const std::vector<std::string>& assetRoots) {
+  FontChoice choice;
+  std::string asked = option;
+  if (asked.empty()) {
+    if (const char* env = std::getenv("TOLVARIN_FONT"); env != nullptr) asked = env;
+  }
+  if (!asked.empty()) {
+    if (!IsFile(asked)) {
+      choice.error = asked + ": no such font file";
+      return choice;
+    }
+    choice.regular = asked;
+    return choice;
+  }
+  std::vector<fs::path> dirs;
+  for (const std::string& root : assetRoots) dirs.push_back(fs::path(root) / "fonts");
+  for (const std::string& root : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) dirs.push_back(fs::path(root) / "fonts");
+  dirs.push_back(TOLVARIN_SYSTEM_FONT_DIR);
+  for (const fs::path& dir : dirs) {
+    if (!IsFile(dir / "NanumGothic.ttf")) continue;
+    choice.regular = (dir / "NanumGothic.ttf").string();
+    if (IsFile(dir / "NanumGothicBold.ttf")) choice.bold = (dir / "NanumGothicBold.ttf").string();
+    return choice;
+  }
+  choice.error = "fonts/NanumGothic.ttf: font not found (install fonts-nanum, or pass --font FILE)";
+  return choice;
+}
+
+}  // namespace app

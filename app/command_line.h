@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the player asked for on the command line.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  std::string language;  // "" follows the system
+  std::optional<uint64_t> seed;
+  std::string dataDir;
+  std::string scene = "quillmoth";
+  std::optional<int> frames;
+  std::string screenshot;
+  std::vector<std::string> assetDirs;
+  std::string font;
+};
+
+struct ParseResult {
+  CommandLine options;
+  std::string error;  // "" when the arguments made sense
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

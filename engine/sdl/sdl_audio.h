@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <SDL_mixer.h>
+
+#include "engine/audio.h"
+
+namespace engine {
+
+// One-shot sounds through SDL_mixer. Each playback takes a free channel of its own, so
+// playbacks overlap. Without a sound device the game goes on silent.
+class SdlAudio : public Audio {
+ public:
+  static constexpr int kChannels = 32;
+  // SDL_mixer tops out at 128. A clip at volume 1 plays at 80 of 128, so louder calls up
+  // to 1.6 still sound louder (1.5 plays at 120); above that it clamps.
+  static constexpr int kBaseVolume = 80;
+  static int MixerVolume(float volume);
+
+  using Log = std::function<void(const std::string&)>;
+  explicit SdlAudio(Log log);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  // Opens the sound device; false (logged once) when there is none.
+  bool Open();
+  bool available() const { return open_; }
+
+  void PlayOneShot(const std::string& assetPath, float volume) override;
+  void Pause();
+  void Resume();
+
+  int playing() const;
+  int loads() const { return loads_; }
+  // The channel of the last playback, -1 when it did not play.
+  int lastChannel() const { return lastChannel_; }
+
+ private:
+  Log log_;
+  bool open_ = false;
+  bool audioStarted_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, bool> failed_;
+  int loads_ = 0;
+  int lastChannel_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+#include "engine/sdl/sdl_backend.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "engine/scene.h"
+#include "engine/sdl/system_locale.h"
+
+namespace engine {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr int kLimiterFps = 60;
+}  // namespace
+
+SDL_Rect SdlBackend::ViewportFor(int w, int h) {
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (static_cast<float>(w) >= kNarrowestAspect * static_cast<float>(h)) return {0, 0, w, h};
+  int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / kNarrowestAspect)));
+  return {0, (h - vh) / 2, w, vh};
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string* error) {
+  std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  std::string why;
+  if (!backend->Init(options, &why)) {
+    if (error != nullptr) *error = why;
+    return nullptr;
+  }
+  return backend;
+}
+
+bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
+  options_ = options;
+  // One kind of pointer event only: touches stay touches, the mouse stays the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    *error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  // Sensors are optional: without one the acceleration reads (0, 0, 0).
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) input_.OpenAccelerometer();
+  IMG_Init(IMG_INIT_PNG);
+  imgStarted_ = true;
+
+  Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.windowWidth, options.windowHeight, windowFlags);
+  if (window_ == nullptr) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // Vsync where the driver has it; the software renderer has none worth the name, so it
+  // gets the frame limiter instead. Never both. Fixed-step runs go as fast as they can.
+  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = wanted != nullptr && SDL_strcasecmp(wanted, "software") == 0;
+  Uint32 rendererFlags = options.fixedFrameTime || software ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC);
+  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+  if (renderer_ == nullptr && rendererFlags != 0) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    *error = std::string("cannot draw into the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && SDL_strcmp(info.name, "software") != 0;
+  clock_.SetFixedStep(options.fixedFrameTime);
+  clock_.SetFrameLimit(vsync_ || options.fixedFrameTime ? 0 : kLimiterFps);
+
+  platform_ = std::make_unique<SdlPlatform>(renderer_);
+  audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
+  if (options.sound) audio_->Open();
+  gameServices_ = std::make_unique<UnavailableGameServices>(*platform_);
+  share_ = std::make_unique<LoggingShareSheet>(*platform_);
+
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
+      dataDir = pref;
+      SDL_free(pref);
+    } else {
+      *error = std::string("no folder for saved data: ") + SDL_GetError();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
+  if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
+
+  pictures_ = std::make_unique<SvgTextureCache>(renderer_);
+  texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
+  if (!texts_->ok()) {
+    *error = texts_->error();
+    return false;
+  }
+  sceneRenderer_ = std::make_unique<SceneRenderer>(renderer_, *pictures_, *texts_);
+  language_ = options.language.empty() ? SystemLanguage() : options.language;
+  platformName_ = SDL_GetPlatform();
+  UpdateGeometry();
+  return true;
+}
+
+SdlBackend::~SdlBackend() {
+  sceneRenderer_.reset();
+  texts_.reset();
+  pictures_.reset();
+  audio_.reset();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (imgStarted_) IMG_Quit();
+  if (sdlStarted_) {
+    if (SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    SDL_QuitSubSystem(kSubsystems);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
+}
+
+void SdlBackend::UpdateGeometry() {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
+    ow = ww;
+    oh = wh;
+  }
+  viewport_ = ViewportFor(ow, oh);
+  input_.SetGeometry(ww, wh, ow, oh, viewport_);
+}
+
+void SdlBackend::SetInactive(bool) {
+  if (!options_.pauseWhenInactive) return;
+  bool inactive = inBackground_ || focusLost_ || minimized_;
+  if (inactive && !clock_.paused()) {
+    clock_.Pause();
+    audio_->Pause();
+    input_.LiftAll();
+  } else if (!inactive && clock_.paused()) {
+    clock_.Resume();
+    audio_->Resume();
+  }
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      closeRequested_ = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      inBackground_ = true;
+      SetInactive(true);
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      inBackground_ = false;
+      SetInactive(false);
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+        default: break;
+      }
+      SetInactive(false);
+      UpdateGeometry();
+      return;
+    default:
+      input_.HandleEvent(e);
+      return;
+  }
+}
+
+float SdlBackend::BeginFrame(Input& input) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) HandleEvent(e);
+  // In the background nothing runs; the clock leaves the pause out of the next frame.
+  while (clock_.paused() && !closeRequested_) {
+    if (SDL_WaitEventTimeout(&e, 250) != 0) HandleEvent(e);
+  }
+  UpdateGeometry();
+  input_.Fill(input);
+  input.SetLanguage(language_);
+  input.SetPlatform(platformName_);
+  float dt = clock_.Tick();
+  CheckVsync(dt);
+  return dt;
+}
+
+void SdlBackend::CheckVsync(float dt) {
+  // Some drivers say they wait for vsync and do not (virtual displays, some GL stacks).
+  // The first frames tell: far faster than any screen refreshes means no vsync, so it
+  // is turned off and the frame limiter takes over.
+  if (!vsync_ || vsyncFramesChecked_ >= kVsyncCheckFrames) return;
+  ++vsyncFramesChecked_;
+  if (vsyncFramesChecked_ <= 2) return;  // the first frames include start-up work
+  vsyncCheckedTime_ += dt;
+  if (vsyncFramesChecked_ < kVsyncCheckFrames) return;
+  float average = vsyncCheckedTime_ / static_cast<float>(kVsyncCheckFrames - 2);
+  if (average < 1.0f / 250.0f) {
+    SDL_RenderSetVSync(renderer_, 0);
+    vsync_ = false;
+    clock_.SetFrameLimit(kLimiterFps);
+    platform_->Log("vsync has no effect on this display; frames are limited to 60 per second");
+  }
+}
+
+void SdlBackend::Draw(const Scene& scene, const View& view) {
+  SDL_RenderSetViewport(renderer_, &viewport_);
+  // The whole window first (bars included), then the camera's background in the picture.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Color bg{0.0f, 0.0f, 0.0f, 1.0f};
+  if (GameObject* cam = scene.mainCamera(); cam != nullptr && cam->camera) bg = cam->camera->background;
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+  SDL_RenderFillRect(renderer_, nullptr);
+  sceneRenderer_->Draw(scene, view);
+  if (error_.empty() && !sceneRenderer_->error().empty()) error_ = sceneRenderer_->error();
+  platform_->SetFrameDrawn(true);
+}
+
+void SdlBackend::Present() {
+  if (keepFrame_) presentedFrame_ = platform_->ReadBackBuffer();
+  SDL_RenderPresent(renderer_);
+  pictures_->EndFrame();
+  texts_->EndFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/backend.h"
+#include "engine/file_preferences.h"
+#include "engine/sdl/frame_clock.h"
+#include "engine/sdl/scene_renderer.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_input.h"
+#include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/text_cache.h"
+#include "engine/services/empty_legacy_store.h"
+#include "engine/services/logging_share_sheet.h"
+#include "engine/services/unavailable_game_services.h"
+
+namespace engine {
+
+struct SdlBackendOptions {
+  std::string title = "Tolvarin";
+  int windowWidth = 540;  // logical size in points; high-DPI screens get more pixels
+  int windowHeight = 960;
+  bool fullscreen = false;
+  std::string font;      // regular face (Hangul needed)
+  std::string boldFont;  // "" emboldens the regular face
+  std::string dataDir;   // preferences folder; "" is SDL's per-user folder
+  std::string language;  // "" is the system's
+  std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
+  bool pauseWhenInactive = true;
+  bool sound = true;
+};
+
+// The real backend: an SDL window and renderer, SDL_mixer, SDL_ttf, SDL_image, touches,
+// mouse, keys and the accelerometer.
+//
+// The game picture keeps the camera's height and takes the window's width, so a wider
+// window shows more at the sides and edge-anchored objects move out with the edges.
+// A window narrower than 9:16 would cut off the play field's sides, so there the picture
+// stays 9:16 with bars above and below. screen() is the picture's size in real pixels.
+class SdlBackend : public Backend {
+ public:
+  static constexpr float kNarrowestAspect = 9.0f / 16.0f;
+
+  // nullptr (with `error`) when there is no display or a font does not open.
+  static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string* error);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  float BeginFrame(Input& input) override;
+  ScreenSize screen() const override { return {viewport_.w, viewport_.h}; }
+  void Draw(const Scene& scene, const View& view) override;
+  void Present() override;
+  bool closeRequested() const override { return closeRequested_ || platform_->quitRequested() || !error_.empty(); }
+
+  Audio& audio() override { return *audio_; }
+  Platform& platform() override { return *platform_; }
+  Preferences& preferences() override { return *preferences_; }
+  GameServices& gameServices() override { return *gameServices_; }
+  LegacyStore& legacyStore() override { return legacy_; }
+  ShareSheet& shareSheet() override { return *share_; }
+
+  // Keeps a copy of each frame as it is presented (for --screenshot).
+  void KeepPresentedFrame(bool keep) { keepFrame_ = keep; }
+  const std::optional<RgbImage>& presentedFrame() const { return presentedFrame_; }
+  // A problem that stops the game (a picture that does not load), or "".
+  const std::string& error() const { return error_; }
+
+  bool paused() const { return clock_.paused(); }
+  bool vsync() const { return vsync_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  TextCache& texts() { return *texts_; }
+  SvgTextureCache& pictures() { return *pictures_; }
+  SdlInput& sdlInput() { return input_; }
+  SdlAudio& sdlAudio() { return *audio_; }
+  FrameClock& clock() { return clock_; }
+  const std::string& preferencesFile() const { return preferences_->path(); }
+
+  // The picture's place in a drawable of w x h pixels.
+  static SDL_Rect ViewportFor(int w, int h);
+
+ private:
+  SdlBackend() = default;
+  bool Init(const SdlBackendOptions& options, std::string* error);
+  void UpdateGeometry();
+  void HandleEvent(const SDL_Event& e);
+  void SetInactive(bool inactive);
+  void CheckVsync(float dt);
+  static constexpr int kVsyncCheckFrames = 32;
+
+  SdlBackendOptions options_;
+  bool sdlStarted_ = false;
+  bool imgStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  int vsyncFramesChecked_ = 0;
+  float vsyncCheckedTime_ = 0.0f;
+  SDL_Rect viewport_{0, 0, 540, 960};
+  FrameClock clock_;
+  SdlInput input_;
+  std::unique_ptr<SdlPlatform> platform_;
+  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<FilePreferences> preferences_;
+  std::unique_ptr<UnavailableGameServices> gameServices_;
+  EmptyLegacyStore legacy_;
+  std::unique_ptr<LoggingShareSheet> share_;
+  std::unique_ptr<SvgTextureCache> pictures_;
+  std::unique_ptr<TextCache> texts_;
+  std::unique_ptr<SceneRenderer> sceneRenderer_;
+  std::string language_;
+  std::string platformName_;
+  bool closeRequested_ = false;
+  bool inBackground_ = false;
+  bool focusLost_ = false;
+  bool minimized_ = false;
+  bool keepFrame_ = false;
+  std::optional<RgbImage> presentedFrame_;
+  std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/input.h"
+
+namespace engine {
+
+// Turns SDL events into the engine's touches, back key and acceleration.
+// Touch fingers are tracked by id. On a desktop the left mouse button is a finger at the
+// pointer, and Space or the right button adds a second finger at the pointer's mirror
+// image across the centre line, so both turrets can fire. Mouse events that SDL made up
+// from touches are ignored, so one tap never counts twice.
+class SdlInput {
+ public:
+  SdlInput() = default;
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // Where the game's picture sits: window size in points, drawable size in pixels and the
+  // game's viewport inside the drawable (touch positions are relative to it).
+  void SetGeometry(int windowW, int windowH, int outputW, int outputH, SDL_Rect viewport);
+  // Opens the first accelerometer, if the device has one.
+  void OpenAccelerometer();
+  bool hasAccelerometer() const { return sensor_ != nullptr; }
+
+  // Returns true when the event was input.
+  bool HandleEvent(const SDL_Event& e);
+  // Lifts every finger (the game went to the background; the ups may never come).
+  void LiftAll();
+  // This frame's touches, back key and acceleration; ends the frame's input.
+  void Fill(Input& input);
+
+ private:
+  enum class Source { Touch, Mouse, Mirror };
+  struct Finger {
+    Source source;
+    int64_t sdlId = 0;  // touch finger id, for Source::Touch
+    int id = 0;         // the engine's small id
+    Vec2 position;
+    bool fresh = true;
+    bool moved = false;
+    bool lifted = false;
+  };
+  Finger* FindFinger(Source source, int64_t sdlId);
+  void Down(Source source, int64_t sdlId, Vec2 position);
+  void Move(Source source, int64_t sdlId, Vec2 position);
+  void Up(Source source, int64_t sdlId);
+  int FreeId() const;
+  Vec2 FromWindow(float x, float y) const;      // window points to viewport pixels
+  Vec2 FromNormalised(float x, float y) const;  // 0..1 over the window to viewport pixels
+  Vec2 Mirror(Vec2 p) const;
+  void MirrorHold(int bit, bool down);
+
+  std::vector<Finger> fingers_;
+  Vec2 pointer_{};
+  int mirrorHolds_ = 0;  // bit 1: Space, bit 2: right button
+  bool backPending_ = false;
+  int windowW_ = 540, windowH_ = 960, outputW_ = 540, outputH_ = 960;
+  SDL_Rect viewport_{0, 0, 540, 960};
+  SDL_Sensor* sensor_ = nullptr;
+};
+
+}  // namespace engine

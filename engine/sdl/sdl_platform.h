@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/services.h"
+
+namespace engine {
+
+// Links, quitting, the cache folder, files, screen capture and PNG through SDL.
+class SdlPlatform : public Platform {
+ public:
+  explicit SdlPlatform(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+  void OpenLink(const std::string& url) override;
+  void Quit() override { quitRequested_ = true; }
+  // $XDG_CACHE_HOME/tolvarin or ~/.cache/tolvarin on Linux; made on first use.
+  std::string TempCacheDir() override;
+  bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) override;
+  // The back buffer, read between drawing and presenting (as the engine's end-of-frame
+  // routines run); nothing before the first frame is drawn.
+  std::optional<RgbImage> CaptureScreen() override;
+  std::optional<std::vector<uint8_t>> EncodePng(const RgbImage& image) override;
+  void Log(const std::string& line) override;
+
+  bool quitRequested() const { return quitRequested_; }
+  void SetFrameDrawn(bool drawn) { frameDrawn_ = drawn; }
+  void SetCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
+  // Reads the current viewport of the back buffer as RGB.
+  std::optional<RgbImage> ReadBackBuffer();
+
+ private:
+  SDL_Renderer* renderer_;
+  bool quitRequested_ = false;
+  bool frameDrawn_ = false;
+  std::string cacheDir_;
+};
+
+}  // namespace engine

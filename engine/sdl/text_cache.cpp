@@ -1,0 +1,107 @@
+#include "engine/sdl/text_cache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sdl/svg_texture_cache.h"
+
+namespace engine {
+
+namespace {
+constexpr int kProbePoints = 100;
+constexpr uint64_t kKeepFrames = 60;
+constexpr size_t kTrimAbove = 64;
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string regularFont, std::string boldFont)
+    : renderer_(renderer), regularFile_(std::move(regularFont)), boldFile_(std::move(boldFont)) {
+  // SDL_ttf counts its users; every cache starts and stops it once.
+  if (TTF_Init() != 0) {
+    error_ = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    return;
+  }
+  ttfStarted_ = true;
+  if (boldFile_.empty()) boldFile_ = regularFile_;
+  TTF_Font* probe = Font(kProbePoints, false);
+  if (probe == nullptr) {
+    error_ = regularFile_ + ": cannot open the font: " + TTF_GetError();
+    return;
+  }
+  if (Font(kProbePoints, true) == nullptr) {
+    error_ = boldFile_ + ": cannot open the font: " + TTF_GetError();
+    return;
+  }
+  // Text sizes are line heights; fonts are opened by point size.
+  lineSkipPerPoint_ = static_cast<float>(TTF_FontLineSkip(probe)) / static_cast<float>(kProbePoints);
+  if (lineSkipPerPoint_ <= 0.0f) lineSkipPerPoint_ = 1.0f;
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pointSize, bool bold) {
+  auto key = std::make_pair(pointSize, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const std::string& file = bold ? boldFile_ : regularFile_;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pointSize);
+  if (f == nullptr) return nullptr;
+  // Without a separate bold file the regular face is emboldened.
+  if (bold && boldFile_ == regularFile_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  fonts_[key] = f;
+  return f;
+}
+
+bool TextCache::HasGlyph(uint32_t codePoint) {
+  TTF_Font* f = Font(kProbePoints, false);
+  return f != nullptr && TTF_GlyphIsProvided32(f, codePoint) != 0;
+}
+
+const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels, bool bold, TextAlign align) {
+  if (text.empty() || !ok() || !(linePixels >= 1.0f)) return nullptr;
+  int bucket = SvgTextureCache::Bucket(linePixels);
+  int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(bucket) / lineSkipPerPoint_)));
+  auto key = std::make_tuple(text, points, bold, static_cast<int>(align));
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* font = Font(points, bold);
+  if (font == nullptr) return nullptr;
+  TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER);
+  // Width 0 breaks lines only at "\n".
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  if (surface == nullptr) return nullptr;
+  ++builds_;
+  Entry e;
+  e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  e.width = surface->w;
+  e.height = surface->h;
+  e.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
+  e.lastUsed = frame_;
+  SDL_FreeSurface(surface);
+  if (e.texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  return &entries_.emplace(key, e).first->second;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (entries_.size() <= kTrimAbove) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/text.h"
+
+namespace engine {
+
+// Label textures made with SDL_ttf. Labels set their text every frame, so a texture is
+// looked up by what it shows (string, size, weight, alignment) and only made again when
+// one of those changes. Glyphs are rendered white and tinted when drawn, so a colour
+// change or a fade never rebuilds anything. Sizes step like the picture cache does.
+class TextCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    float lineHeight = 0.0f;  // pixels of one line in this texture
+    uint64_t lastUsed = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, std::string regularFont, std::string boldFont);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // False (with error()) when the fonts cannot be opened.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // The texture for `text` with lines `linePixels` high; nullptr for an empty text.
+  const Entry* Get(const std::string& text, float linePixels, bool bold, TextAlign align);
+  void EndFrame();
+
+  // Textures made so far: the same label set again must not add to it.
+  int builds() const { return builds_; }
+  size_t size() const { return entries_.size(); }
+  // Whether the regular font has a glyph for the code point.
+  bool HasGlyph(uint32_t codePoint);
+
+ private:
+  TTF_Font* Font(int pointSize, bool bold);
+  SDL_Renderer* renderer_;
+  std::string regularFile_;
+  std::string boldFile_;
+  std::string error_;
+  float lineSkipPerPoint_ = 1.0f;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, bool, int>, Entry> entries_;
+  int builds_ = 0;
+  bool ttfStarted_ = false;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/test_classes.h"
+
+namespace enginetest {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.Load("objects")) << game.engine->error();
+    Journal().clear();
+  }
+  engine::HeadlessGame game{RegisterTestClasses, {TOLVARIN_ENGINE_FIXTURES}};
+};
+
+TEST_F(ObjectsTest, CopyIsTopLevelKeepsTransformAndTagAndPointsIntoItself) {
+  GameObject& original = game.Get("template");
+  GameObject* copy = game.engine->scene()->Instantiate(original);
+  ASSERT_NE(copy, &original);
+  EXPECT_EQ(copy->parent(), nullptr);
+  EXPECT_EQ(copy->tag(), "alien");
+  EXPECT_FALSE(copy->activeSelf());
+  EXPECT_EQ(copy->transform().position, original.transform().position);
+  EXPECT_EQ(copy->transform().rotation, 30.0f);
+  EXPECT_EQ(copy->transform().scale, original.transform().scale);
+  ASSERT_EQ(copy->children().size(), 1u);
+  Probe* probe = copy->GetBehaviour<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->target, copy->children()[0]);  // not the original's part
+  EXPECT_EQ(probe->label, "copy");
+  EXPECT_EQ(game.Get("outside").GetBehaviour<Probe>()->target, &original);
+  EXPECT_TRUE(Journal().empty());  // hidden copies are not created yet
+  copy->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"copy:Awake"}));
+  // A copy joins the tag search once shown, and moves with its body.
+  EXPECT_EQ(game.engine->scene()->FindActiveWithTag("alien"), std::vector<GameObject*>{copy});
+  EXPECT_TRUE(game.engine->scene()->FindActiveWithTag("Alien").empty());
+  copy->body->velocity = {1.0f, 0.0f};
+  game.backend.SetFrameTime(0.5f);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_NEAR(copy->WorldPosition().x, 1.5f, 1e-5f);
+}
+
+TEST_F(ObjectsTest, ScreenAndWorldConvertThroughTheCamera) {
+  engine::View view = game.engine->scene()->view();
+  EXPECT_FLOAT_EQ(view.halfHeight(), 5.0f);
+  EXPECT_FLOAT_EQ(view.halfWidth(), 2.8125f);  // 540 x 960
+  Vec2 w = view.ScreenToWorld({0.0f, 0.0f});
+  EXPECT_FLOAT_EQ(w.x, -2.8125f);
+  EXPECT_FLOAT_EQ(w.y, 5.0f);
+  Vec2 s = view.WorldToScreen({1.0f, -2.0f});
+  Vec2 back = view.ScreenToWorld(s);
+  EXPECT_FLOAT_EQ(back.x, 1.0f);
+  EXPECT_FLOAT_EQ(back.y, -2.0f);
+  // The camera moving (a shake) moves the view.
+  game.Get("cam").transform().position = {1.0f, 0.0f, -10.0f};
+  EXPECT_FLOAT_EQ(game.engine->scene()->view().ScreenToWorld({270.0f, 480.0f}).x, 1.0f);
+}
+
+TEST_F(ObjectsTest, SeenByCameraFollowsTheSpritesWorldBounds) {
+  GameObject& o = game.Get("template");
+  o.SetActive(true);
+  struct Case {
+    float x, y, scale;
+    bool seen;
+  };
+  // Sprite 1 x 1 at scale 2 reaches 1 unit (1.41 rotated 30 degrees: 1.37) from its centre.
+  const Case cases[] = {{0, 0, 2, true},     {3.9f, 0, 2, true},  {4.3f, 0, 2, false},
+                        {0, 6.2f, 2, true},  {0, 6.5f, 2, false}, {-3.5f, -5.5f, 2, true},
+                        {3.2f, 0, 0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " scale " << c.scale);
+    o.transform().position = {c.x, c.y, 0.0f};
+    o.transform().scale = {c.scale, c.scale, 1.0f};
+    EXPECT_EQ(game.engine->scene()->IsSeenByCamera(o), c.seen);
+  }
+  o.transform().position = {0.0f, 0.0f, 0.0f};
+  o.SetActive(false);
+  EXPECT_FALSE(game.engine->scene()->IsSeenByCamera(o));
+  EXPECT_FALSE(game.engine->scene()->IsSeenByCamera(game.Get("outside")));  // no picture
+}
+
+TEST_F(ObjectsTest, ParticlesAliveIncludesChildrenAndRestartEachTimeShown) {
+  GameObject& effect = game.Get("effect");
+  game.backend.SetFrameTime(0.1f);
+  effect.SetActive(true);
+  EXPECT_TRUE(engine::ParticlesAlive(effect));  // shown: about to burst
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_GE(effect.particles->particles().size(), 5u);
+  ASSERT_TRUE(game.Step(5));  // 0.6 s: own particles gone, the trail still emitting
+  EXPECT_TRUE(effect.particles->particles().empty());
+  EXPECT_TRUE(engine::ParticlesAlive(effect));
+  ASSERT_TRUE(game.Step(3));
+  EXPECT_FALSE(engine::ParticlesAlive(effect));
+  effect.SetActive(false);
+  effect.SetActive(true);
+  EXPECT_TRUE(engine::ParticlesAlive(effect));
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_GE(effect.particles->particles().size(), 5u);
+}
+
+TEST_F(ObjectsTest, ButtonCallsItsOperationOnAPressReleasedInside) {
+  ASSERT_TRUE(game.Step(1));
+  Journal().clear();
+  Vec2 inside = game.ToScreen({0.5f, -3.2f});
+  game.backend.TouchDown(0, inside);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_TRUE(Journal().empty() || Journal().back() != "outside:Mark7");
+  game.backend.TouchUp(0);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "outside:Mark7"), 1);
+  // Released outside the button: no press.
+  Journal().clear();
+  game.backend.TouchDown(1, inside);
+  ASSERT_TRUE(game.Step(1));
+  game.backend.TouchMove(1, game.ToScreen({0.0f, 2.0f}));
+  ASSERT_TRUE(game.Step(1));
+  game.backend.TouchUp(1);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "outside:Mark7"), 0);
+}
+
+TEST_F(ObjectsTest, AnchoredObjectsKeepToTheEdgesOfAnyScreen) {
+  GameObject& edge = game.Get("edge");
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_FLOAT_EQ(edge.transform().position.x, 2.8125f - 0.5f);
+  EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
+  game.backend.SetScreen({1080, 1080});
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_FLOAT_EQ(edge.transform().position.x, 4.5f);
+  EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/file_preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolvarin-prefs-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "preferences.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(PreferencesTest, ValuesLastAcrossOpeningsAndTypesStaySeparate) {
+  {
+    engine::FilePreferences p(path);
+    EXPECT_EQ(p.GetInt("ztset", 0), 0);
+    EXPECT_EQ(p.GetFloat("tops2", 0.0f), 0.0f);
+    p.SetInt("ztset", 1);
+    p.SetFloat("tops2", 123.4567f);
+    p.SetFloat("brp2", 0.05f);
+  }
+  engine::FilePreferences p(path);
+  EXPECT_TRUE(p.openProblem().empty());
+  EXPECT_EQ(p.GetInt("ztset", 0), 1);
+  EXPECT_EQ(p.GetFloat("tops2", 0.0f), 123.4567f);  // bit for bit
+  EXPECT_EQ(p.GetFloat("brp2", 0.0f), 0.05f);
+  EXPECT_EQ(p.GetFloat("ztset", -1.0f), -1.0f);  // an int is not a float
+  EXPECT_EQ(p.GetInt("tops2", -1), -1);
+  EXPECT_FALSE(p.HasKey("tm_clear"));
+}
+
+TEST_F(PreferencesTest, UnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
+  const std::string cases[] = {"{ not json", "[1, 2, 3]", R"({"ints": {"ztset": "one"}})", R"({"floats": []})"};
+  int n = 0;
+  for (const std::string& broken : cases) {
+    SCOPED_TRACE(broken);
+    ++n;
+    std::ofstream(path) << broken;
+    engine::FilePreferences p(path);
+    EXPECT_NE(p.openProblem().find(path), std::string::npos);
+    EXPECT_EQ(p.GetInt("ztset", 0), 0);
+    std::string aside = path + ".unreadable-" + std::to_string(n);
+    ASSERT_TRUE(fs::exists(aside)) << p.openProblem();
+    std::stringstream kept;
+    kept << std::ifstream(aside).rdbuf();
+    EXPECT_EQ(kept.str(), broken);  // nothing of the old data is lost
+    EXPECT_FALSE(fs::exists(path));
+    p.SetInt("ztset", 1);
+    EXPECT_TRUE(engine::FilePreferences(path).openProblem().empty());
+    fs::remove(path);
+  }
+}
+
+TEST_F(PreferencesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewStoreNeverABrokenOne) {
+  for (int round = 0; round < 20; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::FilePreferences p(path);
+      for (int i = 0;; ++i) {
+        p.SetInt("counter", i);
+        p.SetFloat("padding" + std::to_string(i % 50), static_cast<float>(i));
+      }
+    }
+    ::usleep(static_cast<useconds_t>(2000 + round * 1500));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    engine::FilePreferences p(path);
+    ASSERT_TRUE(p.openProblem().empty()) << "round " << round << ": " << p.openProblem();
+  }
+  engine::FilePreferences p(path);
+  EXPECT_GT(p.GetInt("counter", -1), 0);
+}
+
+TEST_F(PreferencesTest, AFailedWriteIsReportedAndKeepsTheValueInMemory) {
+  std::string blocked = (dir / "no-such-dir-file").string();
+  fs::create_directories(blocked + ".tmp");  // the temporary file cannot be made
+  engine::FilePreferences p(blocked);
+  p.SetInt("ztset", 1);
+  EXPECT_FALSE(p.lastWriteOk());
+  EXPECT_EQ(p.GetInt("ztset", 0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/engine/test_classes.h"
+
+namespace enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes one scene file into a fresh asset folder (beside the fixture pictures).
+class SceneLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolvarin-load-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir / "scenes");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / "scenes" / (name + ".json")) << text;
+  }
+  fs::path dir;
+};
+
+TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
+  struct Case {
+    const char* what;
+    const char* json;
+    const char* path;     // JSON path in the message
+    const char* message;  // part of the message
+  };
+  const Case cases[] = {
+      {"malformed", R"({"objects": [ {"name": "a"} )", "/", "malformed JSON"},
+      {"not an object", R"([1, 2])", "/", "a scene file holds a JSON object"},
+      {"unknown key", R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour", "unknown key 'colour'"},
+      {"no name", R"({"objects": [{"tag": "x"}]})", "/objects/0", "needs a \"name\""},
+      {"unknown class", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})",
+       "/objects/0/behaviours/0/class", "unknown class 'Nope'"},
+      {"unknown field", R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speeed": 1}}]}]})",
+       "/objects/0/behaviours/0/fields/speeed", "has no field 'speeed'"},
+      {"wrong type", R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speed": "fast"}}]}]})",
+       "/objects/0/behaviours/0/fields/speed", "expected a number"},
+      {"fraction for int", R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"count": 1.5}}]}]})",
+       "/objects/0/behaviours/0/fields/count", "expected a whole number"},
+      {"missing object", R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"target": "ghost"}}]}]})",
+       "/objects/0/behaviours/0/fields/target", "no object named 'ghost'"},
+      {"ambiguous object",
+       R"({"objects": [{"name": "b"}, {"name": "b"}, {"name": "a", "behaviours": [{"class": "Probe", "fields": {"target": "b"}}]}]})",
+       "/objects/2/behaviours/0/fields/target", "more than one object is named 'b'"},
+      {"unknown operation",
+       R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe"}], "button": {"onClick": [{"target": "a", "op": "Jump"}]}}]})",
+       "/objects/0/button/onClick/0/op", "no behaviour on 'a' has an operation 'Jump'"},
+      {"missing argument",
+       R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe"}], "button": {"onClick": [{"target": "a", "op": "Mark"}]}}]})",
+       "/objects/0/button/onClick/0", "needs an \"arg\""},
+      {"unknown event operation",
+       R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe"}], "clips": {"c": {"length": 1, "events": [{"time": 1, "op": "End"}]}}}]})",
+       "/objects/0/clips/c/events/0/op", "has an operation 'End'"},
+      {"event past the end", R"({"objects": [{"name": "a", "clips": {"c": {"length": 1, "events": [{"time": 2, "op": "Ping"}]}}}]})",
+       "/objects/0/clips/c/events/0/time", "within the clip"},
+      {"track to nowhere", R"({"objects": [{"name": "a", "clips": {"c": {"length": 1, "tracks": [{"path": "hat", "property": "scale", "keys": [[0, 1]]}]}}}]})",
+       "/objects/0/clips/c/tracks/0/path", "no object at 'hat'"},
+      {"missing picture", R"({"objects": [{"name": "a", "sprite": {"image": "pictures/none.svg"}}]})",
+       "/objects/0/sprite/image", "missing asset 'pictures/none.svg'"},
+      {"escaping path", R"({"objects": [{"name": "a", "sprite": {"image": "../secret.svg"}}]})",
+       "/objects/0/sprite/image", "must be relative to the assets folder"},
+      {"bad colour", R"({"objects": [{"name": "a", "sprite": {"color": "#12345"}}]})", "/objects/0/sprite/color",
+       "expected a colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("broken", c.json);
+    engine::HeadlessGame game(RegisterTestClasses, {dir.string(), TOLVARIN_ENGINE_FIXTURES});
+    EXPECT_FALSE(game.Load("broken"));
+    const std::string& error = game.engine->error();
+    EXPECT_NE(error.find((dir / "scenes" / "broken.json").string() + ": " + c.path + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(game.engine->scene(), nullptr);
+  }
+}
+
+TEST_F(SceneLoadTest, AFailedLoadLeavesTheRunningSceneInPlace) {
+  Write("good", R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe"}]}]})");
+  Write("broken", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
+  engine::HeadlessGame game(RegisterTestClasses, {dir.string()});
+  ASSERT_TRUE(game.Load("good")) << game.engine->error();
+  engine::Scene* before = game.engine->scene();
+  EXPECT_FALSE(game.Load("broken"));
+  EXPECT_EQ(game.engine->scene(), before);
+  EXPECT_FALSE(game.Load("absent"));
+  EXPECT_NE(game.engine->error().find("scenes/absent.json"), std::string::npos);
+  // A load asked for during a frame that fails stops the game with the message.
+  game.engine->LoadScene("broken");
+  EXPECT_FALSE(game.Step(1));
+  EXPECT_NE(game.engine->error().find("unknown class 'Nope'"), std::string::npos);
+}
+
+TEST_F(SceneLoadTest, ReferencesResolveForwardAndByPathAndLoadTakesEffectAtFrameEnd) {
+  Write("one", R"({"objects": [
+      {"name": "a", "behaviours": [{"class": "Probe", "fields": {"label": "a", "target": "box/b"}}]},
+      {"name": "box", "children": [{"name": "b"}]},
+      {"name": "other", "children": [{"name": "b"}]}]})");
+  Write("two", R"({"objects": [{"name": "z", "behaviours": [{"class": "Probe", "fields": {"label": "z"}}]}]})");
+  engine::HeadlessGame game(RegisterTestClasses, {dir.string()});
+  Journal().clear();
+  ASSERT_TRUE(game.Load("one")) << game.engine->error();
+  EXPECT_EQ(game.Get("a").GetBehaviour<Probe>()->target, game.Get("box").children()[0]);
+  game.engine->LoadScene("two");
+  EXPECT_EQ(game.engine->scene()->name(), "one");
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(game.engine->scene()->name(), "two");
+  // The old scene ran its whole frame first.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a:Awake", "a:Start", "a:Update", "z:Awake"}));
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,122 @@
+// Sound through SDL_mixer on the dummy driver: overlapping one-shots, volume, caching.
+#include <cmath>
+
+#include "engine/sdl/sdl_audio.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+using engine::SdlAudio;
+
+// A half-second 440 Hz tone as a 16-bit mono WAV.
+std::string WriteTone(const std::string& dir) {
+  const int rate = 22050;
+  const int samples = rate / 2;
+  std::vector<int16_t> pcm(samples);
+  for (int i = 0; i < samples; ++i) {
+    pcm[static_cast<size_t>(i)] =
+        static_cast<int16_t>(8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / rate));
+  }
+  std::string path = dir + "/tone.wav";
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  uint32_t bytes = static_cast<uint32_t>(samples * 2);
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  out.write(reinterpret_cast<const char*>(pcm.data()), bytes);
+  return path;
+}
+
+TEST(SdlAudio, LouderThanOneIsLouderAndTheTopClamps) {
+  EXPECT_EQ(SdlAudio::MixerVolume(1.0f), SdlAudio::kBaseVolume);
+  EXPECT_GT(SdlAudio::MixerVolume(1.5f), SdlAudio::MixerVolume(1.0f));
+  EXPECT_EQ(SdlAudio::MixerVolume(1.5f), 120);
+  EXPECT_LT(SdlAudio::MixerVolume(0.5f), SdlAudio::MixerVolume(1.0f));
+  EXPECT_EQ(SdlAudio::MixerVolume(0.0f), 0);
+  EXPECT_EQ(SdlAudio::MixerVolume(10.0f), MIX_MAX_VOLUME);
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(0), 0);
+    audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { log_.push_back(line); });
+    ASSERT_TRUE(audio_->Open()) << (log_.empty() ? "" : log_.front());
+    tone_ = WriteTone(sdltest::TempDir("audio"));
+  }
+  void TearDown() override {
+    audio_.reset();
+    SDL_Quit();
+  }
+  std::unique_ptr<SdlAudio> audio_;
+  std::vector<std::string> log_;
+  std::string tone_;
+};
+
+TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannelsAndLoadOnce) {
+  audio_->PlayOneShot(tone_, 1.0f);
+  int first = audio_->lastChannel();
+  audio_->PlayOneShot(tone_, 1.5f);
+  int second = audio_->lastChannel();
+  audio_->PlayOneShot(tone_, 1.0f);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(audio_->playing(), 3);
+  EXPECT_EQ(audio_->loads(), 1);
+  EXPECT_GT(Mix_Volume(second, -1), Mix_Volume(first, -1));
+}
+
+TEST_F(SdlAudioTest, MoreShotsThanChannelsReplaceTheOldest) {
+  for (int i = 0; i < SdlAudio::kChannels + 5; ++i) audio_->PlayOneShot(tone_, 1.0f);
+  EXPECT_EQ(audio_->playing(), SdlAudio::kChannels);
+  EXPECT_GE(audio_->lastChannel(), 0);
+}
+
+TEST_F(SdlAudioTest, PauseAndResumeHoldEveryChannel) {
+  audio_->PlayOneShot(tone_, 1.0f);
+  audio_->Pause();
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  audio_->Resume();
+  EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
+TEST_F(SdlAudioTest, AFileThatDoesNotLoadIsLoggedOnceAndSkipped) {
+  std::string missing = sdltest::Fixtures() + "/sounds/none.wav";
+  audio_->PlayOneShot(missing, 1.0f);
+  audio_->PlayOneShot(missing, 1.0f);
+  EXPECT_EQ(audio_->lastChannel(), -1);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("none.wav"), std::string::npos);
+}
+
+TEST(SdlAudioNoDevice, TheGameGoesOnSilent) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  ASSERT_EQ(SDL_Init(0), 0);
+  std::vector<std::string> log;
+  {
+    SdlAudio audio([&](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(audio.Open());
+    audio.PlayOneShot("/nowhere.wav", 1.0f);
+    audio.Pause();
+    audio.Resume();
+    EXPECT_EQ(audio.playing(), 0);
+  }
+  SDL_Quit();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("no sound"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Platform services of the SDL backend: capture, PNG, cache folder, preferences, language.
+#include <atomic>
+#include <thread>
+
+#include <SDL_image.h>
+
+#include "engine/class_registry.h"
+#include "engine/engine.h"
+#include "engine/routine.h"
+#include "engine/sdl/system_locale.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+TEST(SdlPlatform, NothingToCaptureBeforeTheFirstFrame) {
+  auto backend = sdltest::MakeBackend("capture0");
+  ASSERT_TRUE(backend);
+  EXPECT_FALSE(backend->platform().CaptureScreen());
+}
+
+TEST(SdlPlatform, TheCaptureIsTheDrawnFrameAsPngWithoutAlpha) {
+  auto backend = sdltest::MakeBackend("capture");
+  ASSERT_TRUE(backend);
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, {{sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("screenshot")) << eng.error();
+  backend->KeepPresentedFrame(true);
+  ASSERT_TRUE(eng.Frame());
+  auto image = backend->platform().CaptureScreen();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 540);
+  EXPECT_EQ(image->height, 960);
+  ASSERT_EQ(image->pixels.size(), 540u * 960u * 3u);
+  // The frame read before presenting is the one kept at present.
+  ASSERT_TRUE(backend->presentedFrame());
+  // The corner shows the camera's background, #101830.
+  EXPECT_EQ(image->pixels[0], 0x10);
+  EXPECT_EQ(image->pixels[1], 0x18);
+  EXPECT_EQ(image->pixels[2], 0x30);
+
+  auto png = backend->platform().EncodePng(*image);
+  ASSERT_TRUE(png);
+  ASSERT_GT(png->size(), 8u);
+  EXPECT_EQ((*png)[1], 'P');
+  SDL_RWops* rw = SDL_RWFromConstMem(png->data(), static_cast<int>(png->size()));
+  SDL_Surface* back = IMG_Load_RW(rw, 1);
+  ASSERT_NE(back, nullptr) << IMG_GetError();
+  EXPECT_EQ(back->w, 540);
+  EXPECT_EQ(back->h, 960);
+  EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(back->format->format));
+  SDL_FreeSurface(back);
+}
+
+TEST(SdlPlatform, TheCacheFolderIsTheXdgOneAndIsMade) {
+  std::string base = sdltest::TempDir("xdg");
+  setenv("XDG_CACHE_HOME", base.c_str(), 1);
+  auto backend = sdltest::MakeBackend("cache");
+  ASSERT_TRUE(backend);
+  std::string dir = backend->platform().TempCacheDir();
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(dir, base + "/tolvarin");
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_TRUE(backend->platform().WriteFile(dir + "/x.bin", {1, 2, 3}));
+  EXPECT_EQ(sdltest::ReadText(dir + "/x.bin"), std::string("\x01\x02\x03"));
+}
+
+TEST(SdlPlatform, PreferencesLiveInTheDataFolder) {
+  std::string dir = sdltest::TempDir("prefs");
+  engine::SdlBackendOptions o;
+  o.font = TOLVARIN_TEST_FONT;
+  o.dataDir = dir + "/data";
+  o.fixedFrameTime = 1.0f / 60.0f;
+  std::string error;
+  {
+    auto backend = engine::SdlBackend::Create(o, &error);
+    ASSERT_TRUE(backend) << error;
+    backend->preferences().SetInt("testmode", 1);
+    EXPECT_EQ(backend->preferencesFile(), dir + "/data/preferences.json");
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/data/preferences.json"));
+  auto again = engine::SdlBackend::Create(o, &error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->preferences().GetInt("testmode", 0), 1);
+}
+
+TEST(SdlPlatform, TheLanguageFollowsLangUnlessGiven) {
+  std::string saved = std::getenv("LANG") != nullptr ? std::getenv("LANG") : "";
+  const char* lcAll = std::getenv("LC_ALL");
+  std::string savedLcAll = lcAll != nullptr ? lcAll : "";
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  setenv("LANG", "ko_KR.UTF-8", 1);
+  EXPECT_EQ(engine::SystemLanguage(), "ko");
+  setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(engine::SystemLanguage(), "en");
+  setenv("LANG", "ko_KR.UTF-8", 1);
+  {
+    auto backend = sdltest::MakeBackend("lang");
+    ASSERT_TRUE(backend);
+    engine::Input input;
+    backend->BeginFrame(input);
+    EXPECT_EQ(input.language(), "ko");
+  }
+  if (saved.empty()) unsetenv("LANG"); else setenv("LANG", saved.c_str(), 1);
+  if (!savedLcAll.empty()) setenv("LC_ALL", savedLcAll.c_str(), 1);
+}
+
+TEST(SdlPlatform, GameServicesFailOnALaterPoll) {
+  auto backend = sdltest::MakeBackend("services");
+  ASSERT_TRUE(backend);
+  int answers = 0;
+  bool result = true;
+  backend->gameServices().Authenticate([&](bool ok) {
+    ++answers;
+    result = ok;
+  });
+  EXPECT_EQ(answers, 0);
+  backend->gameServices().Poll();
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(result);
+  EXPECT_FLOAT_EQ(backend->legacyStore().GetFloat("BestTime", 2.5f), 2.5f);
+}
+
+TEST(SdlBackendLifecycle, TheBackgroundPausesAndThePauseIsNotAFrame) {
+  auto backend = sdltest::MakeBackend("lifecycle", /*fixedStep=*/false, /*pauseWhenInactive=*/true);
+  ASSERT_TRUE(backend);
+  // The game's clock is the test's: it only moves when the test says so.
+  std::atomic<double> now{100.0};
+  backend->clock().SetTimeSource([&] { return now.load(); }, [&](double s) { now = now + s; });
+  backend->clock().SetFrameLimit(0);
+  engine::Input input;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  backend->BeginFrame(input);
+  now = now + 0.01;
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  std::atomic<bool> sawPause{false};
+  std::thread player([&] {
+    // Thirty seconds in another app, then back.
+    for (int i = 0; i < 1000 && !backend->paused(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sawPause = backend->paused();
+    now = now + 30.0;
+    SDL_Event back{};
+    back.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&back);
+  });
+  float dt = backend->BeginFrame(input);
+  player.join();
+  EXPECT_TRUE(sawPause.load());
+  EXPECT_FALSE(backend->paused());
+  // Only the 10 ms played before leaving count, not the time away.
+  EXPECT_NEAR(dt, 0.01f, 1e-4f);
+}
+
+}  // namespace

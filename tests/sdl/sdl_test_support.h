@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/sdl/sdl_backend.h"
+
+namespace sdltest {
+
+inline std::string Fixtures() { return TOLVARIN_SDL_FIXTURES; }
+
+// A fresh folder under the test's temporary directory.
+inline std::string TempDir(const std::string& name) {
+  std::filesystem::path p = std::filesystem::temp_directory_path() /
+                            ("tolvarin-sdl-test-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the real program with the given arguments (already quoted where needed).
+inline RunResult RunProgram(const std::string& args, const std::string& name) {
+  std::string dir = TempDir("run-" + name);
+  std::string errFile = dir + "/stderr.txt";
+  std::string cmd = std::string("'") + TOLVARIN_EXE + "' --data-dir '" + dir + "/data' " + args + " 2>'" + errFile +
+                    "' >/dev/null";
+  int status = std::system(cmd.c_str());
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadText(errFile);
+  return r;
+}
+
+inline std::unique_ptr<engine::SdlBackend> MakeBackend(const std::string& name, bool fixedStep = true,
+                                                        bool pauseWhenInactive = false) {
+  engine::SdlBackendOptions o;
+  o.font = TOLVARIN_TEST_FONT;
+  o.dataDir = TempDir("data-" + name);
+  if (fixedStep) o.fixedFrameTime = 1.0f / 60.0f;
+  o.pauseWhenInactive = pauseWhenInactive;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(o, &error);
+  EXPECT_TRUE(backend) << error;
+  return backend;
+}
+
+}  // namespace sdltest

@@ -1,0 +1,94 @@
+// Label textures are made once per string and size, however often a label is set.
+#include <cmath>
+
+#include "engine/class_registry.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+// Sets its label's text every frame, as the game's labels do.
+class Relabel : public engine::Behaviour {
+ public:
+  void Update() override { gameObject().text->text = text; }
+  std::string text;
+};
+
+// Fades and recolours its label every frame: no rebuild for either.
+class Pulse : public engine::Behaviour {
+ public:
+  void Update() override {
+    ++frame;
+    gameObject().text->color = {1.0f, 0.5f + 0.01f * static_cast<float>(frame % 50), 0.2f,
+                                0.5f + 0.01f * static_cast<float>(frame % 40)};
+  }
+  int frame = 0;
+};
+
+void Register(engine::ClassRegistry& r) {
+  r.Add<Relabel>("Relabel").Field("text", &Relabel::text);
+  r.Add<Pulse>("Pulse");
+}
+
+class TextCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = sdltest::MakeBackend("text");
+    ASSERT_TRUE(backend_);
+    Register(registry_);
+    engine_ = std::make_unique<engine::Engine>(*backend_, registry_, engine::EngineConfig{{sdltest::Fixtures()}, 1});
+    ASSERT_TRUE(engine_->LoadSceneNow("labels")) << engine_->error();
+  }
+  void TearDown() override { engine_.reset(); }
+  std::unique_ptr<engine::SdlBackend> backend_;
+  engine::ClassRegistry registry_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(TextCacheTest, TheSameStringSetEveryFrameIsBuiltOnce) {
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), 2);  // "점수 0" and "Pulse"
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), 2);
+}
+
+TEST_F(TextCacheTest, ANewStringIsBuiltOnceAndTheOldOneStaysCached) {
+  ASSERT_TRUE(engine_->Frame());
+  int before = backend_->texts().builds();
+  auto* relabel = engine_->scene()->Find("score")->GetBehaviour<Relabel>();
+  relabel->text = "점수 1";
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), before + 1);
+  relabel->text = "점수 0";
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), before + 1);
+}
+
+TEST_F(TextCacheTest, ASizeChangeRebuildsOnlyPastASizeStep) {
+  ASSERT_TRUE(engine_->Frame());
+  int before = backend_->texts().builds();
+  engine::GameObject* score = engine_->scene()->Find("score");
+  // A 1% growth stays in the same size step; doubling does not.
+  score->transform().scale = {1.01f, 1.01f, 1.0f};
+  ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), before);
+  score->transform().scale = {2.0f, 2.0f, 1.0f};
+  ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), before + 1);
+}
+
+TEST(TextCache, LinesBreakAtNewlinesOnly) {
+  auto backend = sdltest::MakeBackend("lines");
+  ASSERT_TRUE(backend);
+  engine::TextCache& texts = backend->texts();
+  const auto* one = texts.Get("A fairly long line of text with spaces", 40.0f, false, engine::TextAlign::Center);
+  const auto* two = texts.Get("first\nsecond", 40.0f, false, engine::TextAlign::Left);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_NEAR(static_cast<float>(one->height), one->lineHeight, 2.0f);
+  EXPECT_NEAR(static_cast<float>(two->height), 2.0f * two->lineHeight, 4.0f);
+  EXPECT_EQ(texts.Get("", 40.0f, false, engine::TextAlign::Left), nullptr);
+}
+
+}  // namespace
