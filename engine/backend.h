@@ -16,6 +16,9 @@ class Backend {
   virtual ~Backend() = default;
   // Polls events into `input` and returns this frame's time in seconds.
   virtual float BeginFrame(Input& input) = 0;
+  // Fills what does not change from frame to frame (language, platform), so scenes
+  // opened before the first frame already see them.
+  virtual void DescribeDevice(Input& input) = 0;
   virtual ScreenSize screen() const = 0;
   // Draws the scene into the back buffer; the picture is readable until Present.
   virtual void Draw(const Scene& scene, const View& view) = 0;

@@ -17,6 +17,8 @@ Engine::Engine(Backend& backend, const ClassRegistry& registry, EngineConfig con
 Engine::~Engine() { scene_.reset(); }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+  // Creation steps may ask for the language before any frame has filled the input.
+  backend_->DescribeDevice(input_);
   std::unique_ptr<Scene> next;
   try {
     next = SceneLoader::Load(*this, name);

@@ -31,6 +31,11 @@ void HeadlessBackend::TouchUp(int id) {
   }
 }
 
+void HeadlessBackend::DescribeDevice(Input& input) {
+  input.SetLanguage(language_);
+  input.SetPlatform(platformName_);
+}
+
 float HeadlessBackend::BeginFrame(Input& input) {
   ++frame_;
   audio_.frame = frame_;
@@ -49,8 +54,7 @@ float HeadlessBackend::BeginFrame(Input& input) {
   input.SetAcceleration(acceleration_);
   input.SetBackDown(backPending_);
   backPending_ = false;
-  input.SetLanguage(language_);
-  input.SetPlatform(platformName_);
+  DescribeDevice(input);
   float dt = frameTime_;
   if (!queuedTimes_.empty()) {
     dt = queuedTimes_.front();

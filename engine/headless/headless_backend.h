@@ -24,6 +24,7 @@ class HeadlessBackend : public Backend {
   void UsePreferenceFile(const std::string& path);
 
   float BeginFrame(Input& input) override;
+  void DescribeDevice(Input& input) override;
   ScreenSize screen() const override { return screen_; }
   void Draw(const Scene& scene, const View& view) override;
   void Present() override {}

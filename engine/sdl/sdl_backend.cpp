@@ -183,6 +183,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   }
 }
 
+void SdlBackend::DescribeDevice(Input& input) {
+  input.SetLanguage(language_);
+  input.SetPlatform(platformName_);
+}
+
 float SdlBackend::BeginFrame(Input& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) HandleEvent(e);
@@ -192,8 +197,7 @@ float SdlBackend::BeginFrame(Input& input) {
   }
   UpdateGeometry();
   input_.Fill(input);
-  input.SetLanguage(language_);
-  input.SetPlatform(platformName_);
+  DescribeDevice(input);
   float dt = clock_.Tick();
   CheckVsync(dt);
   return dt;

@@ -53,6 +53,7 @@ class SdlBackend : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   float BeginFrame(Input& input) override;
+  void DescribeDevice(Input& input) override;
   ScreenSize screen() const override { return {viewport_.w, viewport_.h}; }
   void Draw(const Scene& scene, const View& view) override;
   void Present() override;

@@ -208,12 +208,14 @@ TEST_F(StateMachine, AFreshInstallStartsFromZero) {
 }
 
 TEST_F(StateMachine, TheLanguageIsReadWhenTheControllerIsCreated) {
-  auto play = MakeGame();
-  play->backend.SetLanguage("ko");
-  ASSERT_TRUE(play->Load("quillmoth"));
-  play->Step(1);
-  ASSERT_TRUE(play->Load("testmode"));
-  EXPECT_EQ(TestManager::ko, 1);
+  // Also when the game scene is the very first thing opened, before any frame.
+  for (const char* lang : {"ko", "en", "ja"}) {
+    SCOPED_TRACE(lang);
+    auto play = MakeGame();
+    play->backend.SetLanguage(lang);
+    ASSERT_TRUE(play->Load("testmode"));
+    EXPECT_EQ(TestManager::ko, std::string(lang) == "ko" ? 1 : 0);
+  }
 }
 
 TEST_F(StateMachine, RestartGoesBackToTheBootScene) {
