@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/sdl/sdl_backend.h"
 #include "game_register.h"
+#include "results/game_services_ids.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
   options.boldFont = font.bold;
   options.dataDir = cl.dataDir;
   options.language = cl.language;
+  options.assetRoots = roots;
+  for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
+  options.leaderboardIds = {game::LeaderboardId()};
   if (cl.frames) {
     // A counted run is a reproducible one: fixed frame times, and no pausing when the
     // window is not in front.

@@ -79,8 +79,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   platform_ = std::make_unique<SdlPlatform>(renderer_);
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->Open();
-  gameServices_ = std::make_unique<UnavailableGameServices>(*platform_);
-  share_ = std::make_unique<LoggingShareSheet>(*platform_);
+  auto log = [this](const std::string& line) { platform_->Log(line); };
+  share_ = std::make_unique<DesktopShareSheet>(
+      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -96,6 +97,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   std::filesystem::create_directories(dataDir, ec);
   preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
+  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log);
 
   pictures_ = std::make_unique<SvgTextureCache>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
@@ -105,12 +107,30 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   }
   sceneRenderer_ = std::make_unique<SceneRenderer>(renderer_, *pictures_, *texts_);
   language_ = options.language.empty() ? SystemLanguage() : options.language;
+
+  // The names are optional: without the file the screens show the ids.
+  for (const std::string& root : options.assetRoots) {
+    std::string file = JoinPath(JoinPath(root, "services"), "achievements.json");
+    std::error_code exists;
+    if (!std::filesystem::is_regular_file(file, exists)) continue;
+    if (!catalog_.Load(file)) platform_->Log(catalog_.error());
+    break;
+  }
+  overlay_ = std::make_unique<ServicesOverlay>(renderer_, *texts_, *gameServices_, catalog_);
+  overlay_->SetLanguage(language_);
+  overlay_->SetKnownIds(options.achievementIds, options.leaderboardIds);
+  gameServices_->SetScreenOpener([this](LocalGameServices::Screen screen) {
+    overlay_->Open(screen);
+    // Fingers down now end here: the game gets their lift, then nothing until it closes.
+    input_.LiftAll();
+  });
   platformName_ = SDL_GetPlatform();
   UpdateGeometry();
   return true;
 }
 
 SdlBackend::~SdlBackend() {
+  overlay_.reset();
   sceneRenderer_.reset();
   texts_.reset();
   pictures_.reset();
@@ -178,6 +198,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       UpdateGeometry();
       return;
     default:
+      if (overlay_->HandleEvent(e)) return;
       input_.HandleEvent(e);
       return;
   }
@@ -200,6 +221,7 @@ float SdlBackend::BeginFrame(Input& input) {
   DescribeDevice(input);
   float dt = clock_.Tick();
   CheckVsync(dt);
+  overlay_->Advance(dt);
   return dt;
 }
 
@@ -238,6 +260,8 @@ void SdlBackend::Draw(const Scene& scene, const View& view) {
 }
 
 void SdlBackend::Present() {
+  // After the end-of-frame routines, so the game's own screen captures never show it.
+  overlay_->Draw(viewport_);
   if (keepFrame_) presentedFrame_ = platform_->ReadBackBuffer();
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -15,9 +16,11 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
+#include "engine/services/desktop_share_sheet.h"
 #include "engine/services/empty_legacy_store.h"
-#include "engine/services/logging_share_sheet.h"
-#include "engine/services/unavailable_game_services.h"
+#include "engine/services/local_game_services.h"
+#include "engine/services/services_catalog.h"
+#include "engine/services/services_overlay.h"
 
 namespace engine {
 
@@ -28,7 +31,13 @@ struct SdlBackendOptions {
   bool fullscreen = false;
   std::string font;      // regular face (Hangul needed)
   std::string boldFont;  // "" emboldens the regular face
-  std::string dataDir;   // preferences folder; "" is SDL's per-user folder
+  std::string dataDir;   // preferences and game-services folder; "" is SDL's per-user folder
+  // Searched for services/achievements.json, the names on the game-services screens.
+  std::vector<std::string> assetRoots;
+  // The game's achievement and leaderboard ids, listed on those screens in this order.
+  std::vector<std::string> achievementIds;
+  std::vector<std::string> leaderboardIds;
+  std::string picturesDir;  // where shared pictures are kept; "" is the user's Pictures folder
   std::string language;  // "" is the system's
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
@@ -42,6 +51,9 @@ struct SdlBackendOptions {
 // window shows more at the sides and edge-anchored objects move out with the edges.
 // A window narrower than 9:16 would cut off the play field's sides, so there the picture
 // stays 9:16 with bars above and below. screen() is the picture's size in real pixels.
+//
+// Game services are the local client; its screens and the share sheet's notices are an
+// overlay drawn over the finished frame at Present, which takes the input while open.
 class SdlBackend : public Backend {
  public:
   static constexpr float kNarrowestAspect = 9.0f / 16.0f;
@@ -82,6 +94,9 @@ class SdlBackend : public Backend {
   SdlAudio& sdlAudio() { return *audio_; }
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
+  LocalGameServices& localServices() { return *gameServices_; }
+  ServicesOverlay& overlay() { return *overlay_; }
+  const ServicesCatalog& servicesCatalog() const { return catalog_; }
 
   // The picture's place in a drawable of w x h pixels.
   static SDL_Rect ViewportFor(int w, int h);
@@ -109,9 +124,11 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlPlatform> platform_;
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<FilePreferences> preferences_;
-  std::unique_ptr<UnavailableGameServices> gameServices_;
+  std::unique_ptr<LocalGameServices> gameServices_;
   EmptyLegacyStore legacy_;
-  std::unique_ptr<LoggingShareSheet> share_;
+  std::unique_ptr<DesktopShareSheet> share_;
+  ServicesCatalog catalog_;
+  std::unique_ptr<ServicesOverlay> overlay_;
   std::unique_ptr<SvgTextureCache> pictures_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;

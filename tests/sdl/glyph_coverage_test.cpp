@@ -108,14 +108,23 @@ TEST_F(GlyphCoverage, EveryStringTheGameShipsIsCovered) {
   Scan scan;
   ScanTree(src / "assets", {".json"}, scan);
   for (const char* dir : {"main", "aliens", "results", "frontend"}) ScanTree(src / dir, {".cpp", ".h"}, scan);
-  for (const std::string& bad : scan.malformed) ADD_FAILURE() << bad << ": not valid UTF-8";
+  // The game-services screens bring their own Korean, apart from the game's labels.
+  Scan services;
+  ScanTree(src / "engine" / "services", {".cpp", ".h"}, services);
+  for (const Scan* s : {&scan, &services}) {
+    for (const std::string& bad : s->malformed) ADD_FAILURE() << bad << ": not valid UTF-8";
+  }
   bool anyKorean = false;
-  for (const auto& [cp, file] : scan.where) anyKorean = anyKorean || IsHangul(cp);
+  for (const auto& [cp, file] : scan.where) {
+    anyKorean = anyKorean || (IsHangul(cp) && file.find("/assets/services/") == std::string::npos);
+  }
   // Once the game's Korean labels are in, a label everybody sees must be among them.
   if (anyKorean) {
     EXPECT_TRUE(HasAll(scan, "좌뇌우뇌")) << "the scan found Korean text but not 좌뇌우뇌";
   }
+  EXPECT_TRUE(HasAll(services, "업적 순위표")) << "the scan missed the screens' Korean";
   ExpectCovered(scan);
+  ExpectCovered(services);
 }
 
 }  // namespace

@@ -105,19 +105,23 @@ TEST(SdlPlatform, TheLanguageFollowsLangUnlessGiven) {
   if (!savedLcAll.empty()) setenv("LC_ALL", savedLcAll.c_str(), 1);
 }
 
-TEST(SdlPlatform, GameServicesFailOnALaterPoll) {
+TEST(SdlPlatform, GameServicesAreTheLocalClientSavingNextToThePreferences) {
   auto backend = sdltest::MakeBackend("services");
   ASSERT_TRUE(backend);
   int answers = 0;
-  bool result = true;
+  bool result = false;
   backend->gameServices().Authenticate([&](bool ok) {
     ++answers;
     result = ok;
   });
+  backend->gameServices().ReportScore(5, "board", {});
   EXPECT_EQ(answers, 0);
   backend->gameServices().Poll();
   EXPECT_EQ(answers, 1);
-  EXPECT_FALSE(result);
+  EXPECT_TRUE(result);
+  std::filesystem::path prefs = backend->preferencesFile();
+  EXPECT_EQ(backend->localServices().path(), (prefs.parent_path() / "game_services.json").string());
+  EXPECT_TRUE(std::filesystem::exists(backend->localServices().path()));
   EXPECT_FLOAT_EQ(backend->legacyStore().GetFloat("BestTime", 2.5f), 2.5f);
 }
 

@@ -1,0 +1,281 @@
+// The local game-services client: completions on a later poll, best scores, achievement
+// progress, the saved file and what happens when it cannot be read or written.
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/local_game_services.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+using engine::LocalGameServices;
+namespace fs = std::filesystem;
+
+struct Harness {
+  explicit Harness(const std::string& dir) : path(engine::JoinPath(dir, LocalGameServices::kFileName)) {}
+  std::unique_ptr<LocalGameServices> Open() {
+    return std::make_unique<LocalGameServices>(
+        path, [this](const std::string& line) { log.push_back(line); }, [this] { return now; });
+  }
+  std::string path;
+  std::vector<std::string> log;
+  int64_t now = 1798500000;
+};
+
+// Records what each completion said; nullopt until it ran.
+struct Outcome {
+  std::optional<bool> success;
+  int calls = 0;
+  engine::GameServices::Completion Handler() {
+    return [this](bool ok) {
+      success = ok;
+      ++calls;
+    };
+  }
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+TEST(LocalGameServices, EveryCompletionWaitsForTheNextPollAndRunsOnce) {
+  Harness h(sdltest::TempDir("lgs-poll"));
+  auto services = h.Open();
+  struct Call {
+    const char* name;
+    std::function<void(LocalGameServices&, engine::GameServices::Completion)> run;
+  };
+  const std::vector<Call> calls = {
+      {"Authenticate", [](LocalGameServices& s, auto done) { s.Authenticate(std::move(done)); }},
+      {"ReportScore", [](LocalGameServices& s, auto done) { s.ReportScore(52'500'000, "board", std::move(done)); }},
+      {"ReportScore (not better)", [](LocalGameServices& s, auto done) { s.ReportScore(1, "board", std::move(done)); }},
+      {"ReportProgress", [](LocalGameServices& s, auto done) { s.ReportProgress("a1", 100.0, std::move(done)); }},
+      {"ReportProgress (no gain)", [](LocalGameServices& s, auto done) { s.ReportProgress("a1", 10.0, std::move(done)); }},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    Outcome o;
+    c.run(*services, o.Handler());
+    EXPECT_EQ(o.calls, 0) << "ran inside the call";
+    services->Poll();
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.success, true);
+    services->Poll();
+    EXPECT_EQ(o.calls, 1);
+  }
+}
+
+TEST(LocalGameServices, ACallMadeFromACompletionWaitsForTheFollowingPoll) {
+  Harness h(sdltest::TempDir("lgs-chain"));
+  auto services = h.Open();
+  Outcome second;
+  services->Authenticate([&](bool) { services->ReportScore(7, "board", second.Handler()); });
+  services->Poll();
+  EXPECT_EQ(second.calls, 0);
+  services->Poll();
+  EXPECT_EQ(second.success, true);
+}
+
+TEST(LocalGameServices, EachBoardKeepsItsHighestScoreWithTheDateItWasFirstReached) {
+  Harness h(sdltest::TempDir("lgs-best"));
+  auto services = h.Open();
+  struct Report {
+    const char* board;
+    int64_t score;
+    int64_t at;
+    int64_t bestAfter;
+    int64_t dateAfter;
+  };
+  const Report reports[] = {
+      {"time", 50'000'000, 100, 50'000'000, 100},  // first score
+      {"time", 40'000'000, 200, 50'000'000, 100},  // lower: kept the old
+      {"time", 60'000'000, 300, 60'000'000, 300},  // higher: replaced
+      {"time", 60'000'000, 400, 60'000'000, 300},  // equal: the first date stays
+      {"other", 5, 500, 5, 500},                   // boards are separate
+      {"time", -1, 600, 60'000'000, 300},
+  };
+  for (const Report& r : reports) {
+    SCOPED_TRACE(std::string(r.board) + " " + std::to_string(r.score));
+    h.now = r.at;
+    Outcome o;
+    services->ReportScore(r.score, r.board, o.Handler());
+    services->Poll();
+    EXPECT_EQ(o.success, true);
+    ASSERT_TRUE(services->bests().count(r.board));
+    EXPECT_EQ(services->bests().at(r.board).score, r.bestAfter);
+    EXPECT_EQ(services->bests().at(r.board).postedAt, r.dateAfter);
+  }
+  EXPECT_EQ(services->bests().at("other").score, 5);
+}
+
+TEST(LocalGameServices, ProgressOnlyGrowsAndUnlocksAtAHundredWithTheDate) {
+  Harness h(sdltest::TempDir("lgs-progress"));
+  auto services = h.Open();
+  struct Report {
+    double percent;
+    int64_t at;
+    bool success;
+    double percentAfter;
+    int64_t unlockedAfter;  // 0 = still locked
+  };
+  const Report reports[] = {
+      {30.0, 100, true, 30.0, 0},
+      {20.0, 200, true, 30.0, 0},     // less: the old progress stays
+      {-5.0, 250, true, 30.0, 0},
+      {100.0, 300, true, 100.0, 300},  // unlocked now
+      {50.0, 400, true, 100.0, 300},   // never locks again
+      {250.0, 500, true, 100.0, 300},  // over 100 is 100: the unlock date stays
+      {std::nan(""), 600, false, 100.0, 300},
+  };
+  for (const Report& r : reports) {
+    SCOPED_TRACE(r.percent);
+    h.now = r.at;
+    Outcome o;
+    services->ReportProgress("ach", r.percent, o.Handler());
+    services->Poll();
+    EXPECT_EQ(o.success, r.success);
+    const LocalGameServices::Achievement& a = services->achievements().at("ach");
+    EXPECT_DOUBLE_EQ(a.percent, r.percentAfter);
+    EXPECT_EQ(a.unlocked(), r.unlockedAfter != 0);
+    EXPECT_EQ(a.unlockedAt, r.unlockedAfter);
+  }
+}
+
+TEST(LocalGameServices, ANewClientOnTheSameFolderSeesEverything) {
+  Harness h(sdltest::TempDir("lgs-reopen"));
+  {
+    auto services = h.Open();
+    h.now = 1'798'500'000;
+    services->ReportScore(123'456'789, "tolvarin.leaderboard.besttime", {});
+    services->ReportProgress("tolvarin.achievement.first_run", 100.0, {});
+    services->ReportProgress("tolvarin.achievement.survive50", 42.5, {});
+    services->Poll();
+  }
+  auto again = h.Open();
+  EXPECT_TRUE(h.log.empty());
+  ASSERT_EQ(again->bests().size(), 1u);
+  EXPECT_EQ(again->bests().at("tolvarin.leaderboard.besttime").score, 123'456'789);
+  EXPECT_EQ(again->bests().at("tolvarin.leaderboard.besttime").postedAt, 1'798'500'000);
+  ASSERT_EQ(again->achievements().size(), 2u);
+  EXPECT_EQ(again->achievements().at("tolvarin.achievement.first_run").unlockedAt, 1'798'500'000);
+  EXPECT_DOUBLE_EQ(again->achievements().at("tolvarin.achievement.survive50").percent, 42.5);
+  EXPECT_FALSE(again->achievements().at("tolvarin.achievement.survive50").unlocked());
+
+  // The file is plain JSON a person can read, with dates in UTC.
+  auto j = nlohmann::json::parse(sdltest::ReadText(h.path));
+  EXPECT_EQ(j["version"], 1);
+  EXPECT_EQ(j["leaderboards"]["tolvarin.leaderboard.besttime"]["date"], "2026-12-28T23:20:00Z");
+  EXPECT_FALSE(fs::exists(h.path + ".tmp"));
+}
+
+TEST(LocalGameServices, TimestampsReadBackAndOddOnesAreRefused) {
+  for (int64_t t : {int64_t{0}, int64_t{951782400}, int64_t{1798500000}}) {
+    int64_t back = -1;
+    EXPECT_TRUE(LocalGameServices::ParseTimestamp(LocalGameServices::FormatTimestamp(t), &back));
+    EXPECT_EQ(back, t);
+  }
+  for (const char* bad : {"", "2026-12-29", "2026-12-29T23:40:12", "2026-13-01T00:00:00Z", "2026-12-29T23:40:12Z!",
+                          "yesterday"}) {
+    int64_t t = 0;
+    EXPECT_FALSE(LocalGameServices::ParseTimestamp(bad, &t)) << bad;
+  }
+}
+
+TEST(LocalGameServices, AnUnreadableFileIsMovedAsideWholeAndTheClientStartsEmpty) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"not JSON", "{\"leaderboards\": {"},
+      {"not an object", "[1, 2]"},
+      {"score not a number", R"({"leaderboards": {"b": {"score": "lots", "date": "2026-12-29T23:40:12Z"}}})"},
+      {"bad date", R"({"leaderboards": {"b": {"score": 5, "date": "soon"}}})"},
+      {"percent out of range", R"({"achievements": {"a": {"percent": 140}}})"},
+      {"unlocked without a date", R"({"achievements": {"a": {"percent": 100}}})"},
+      {"newer version", R"({"version": 2, "leaderboards": {}})"},
+      {"empty file", ""},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    Harness h(sdltest::TempDir("lgs-corrupt"));
+    WriteText(h.path, text);
+    WriteText(h.path + ".unreadable-1", "an earlier one");
+    auto services = h.Open();
+    EXPECT_TRUE(services->bests().empty());
+    EXPECT_TRUE(services->achievements().empty());
+    ASSERT_EQ(h.log.size(), 1u);
+    const std::string aside = h.path + ".unreadable-2";
+    EXPECT_EQ(services->setAside(), aside);
+    EXPECT_NE(h.log[0].find(h.path), std::string::npos) << h.log[0];
+    EXPECT_NE(h.log[0].find(aside), std::string::npos) << h.log[0];
+    EXPECT_EQ(sdltest::ReadText(aside), text);
+    EXPECT_EQ(sdltest::ReadText(h.path + ".unreadable-1"), "an earlier one");
+    EXPECT_FALSE(fs::exists(h.path));
+
+    // It goes on as a fresh client and never touches the set-aside bytes.
+    Outcome o;
+    services->ReportScore(9, "b", o.Handler());
+    services->Poll();
+    EXPECT_EQ(o.success, true);
+    EXPECT_EQ(sdltest::ReadText(aside), text);
+    EXPECT_EQ(h.Open()->bests().at("b").score, 9);
+  }
+}
+
+TEST(LocalGameServices, AFailedWriteIsReportedAsFailureAndNothingIsPretendedSaved) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> breakIt;
+    std::function<void(const std::string& dir)> fixIt;
+  };
+  const Case cases[] = {
+      {"the data folder is a file",
+       [](const std::string& dir) { WriteText(dir, "in the way"); },
+       [](const std::string& dir) {
+         fs::remove(dir);
+         fs::create_directories(dir);
+       }},
+      {"the file's place is a folder",
+       [](const std::string& dir) { fs::create_directories(engine::JoinPath(dir, LocalGameServices::kFileName)); },
+       [](const std::string& dir) { fs::remove(engine::JoinPath(dir, LocalGameServices::kFileName)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = sdltest::TempDir("lgs-fail") + "/data";
+    Harness h(dir);
+    auto services = h.Open();
+    c.breakIt(dir);
+    Outcome score, progress;
+    services->ReportScore(10, "b", score.Handler());
+    services->ReportProgress("a", 100.0, progress.Handler());
+    services->Poll();
+    EXPECT_EQ(score.success, false);
+    EXPECT_EQ(progress.success, false);
+    EXPECT_TRUE(services->bests().empty());
+    EXPECT_TRUE(services->achievements().empty());
+    ASSERT_EQ(h.log.size(), 2u);
+    EXPECT_NE(h.log[0].find(h.path), std::string::npos) << h.log[0];
+
+    // The same report is written once the folder is usable again.
+    c.fixIt(dir);
+    Outcome retry;
+    services->ReportProgress("a", 100.0, retry.Handler());
+    services->Poll();
+    EXPECT_EQ(retry.success, true);
+    EXPECT_TRUE(h.Open()->achievements().at("a").unlocked());
+  }
+}
+
+TEST(LocalGameServices, TheScreensGoToWhoeverDrawsThem) {
+  Harness h(sdltest::TempDir("lgs-screens"));
+  auto services = h.Open();
+  services->ShowAchievements();  // nobody to draw: says so, does not fail
+  EXPECT_EQ(h.log.size(), 1u);
+  std::vector<LocalGameServices::Screen> opened;
+  services->SetScreenOpener([&](LocalGameServices::Screen s) { opened.push_back(s); });
+  services->ShowLeaderboard();
+  services->ShowAchievements();
+  EXPECT_EQ(opened, (std::vector{LocalGameServices::Screen::Leaderboard, LocalGameServices::Screen::Achievements}));
+}
+
+}  // namespace
