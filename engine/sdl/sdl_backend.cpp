@@ -96,6 +96,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   std::filesystem::create_directories(dataDir, ec);
   preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
+  legacy_ = std::make_unique<EncryptedLegacyStore>(
+      JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)),
+      [this](const std::string& line) { platform_->Log(line); });
 
   pictures_ = std::make_unique<SvgTextureCache>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);

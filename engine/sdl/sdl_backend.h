@@ -15,7 +15,7 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
-#include "engine/services/empty_legacy_store.h"
+#include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/logging_share_sheet.h"
 #include "engine/services/unavailable_game_services.h"
 
@@ -28,7 +28,7 @@ struct SdlBackendOptions {
   bool fullscreen = false;
   std::string font;      // regular face (Hangul needed)
   std::string boldFont;  // "" emboldens the regular face
-  std::string dataDir;   // preferences folder; "" is SDL's per-user folder
+  std::string dataDir;   // preferences and legacy store folder; "" is SDL's per-user folder
   std::string language;  // "" is the system's
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
@@ -63,7 +63,7 @@ class SdlBackend : public Backend {
   Platform& platform() override { return *platform_; }
   Preferences& preferences() override { return *preferences_; }
   GameServices& gameServices() override { return *gameServices_; }
-  LegacyStore& legacyStore() override { return legacy_; }
+  LegacyStore& legacyStore() override { return *legacy_; }
   ShareSheet& shareSheet() override { return *share_; }
 
   // Keeps a copy of each frame as it is presented (for --screenshot).
@@ -82,6 +82,7 @@ class SdlBackend : public Backend {
   SdlAudio& sdlAudio() { return *audio_; }
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
+  const std::string& legacyStoreFile() const { return legacy_->path(); }
 
   // The picture's place in a drawable of w x h pixels.
   static SDL_Rect ViewportFor(int w, int h);
@@ -110,7 +111,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<FilePreferences> preferences_;
   std::unique_ptr<UnavailableGameServices> gameServices_;
-  EmptyLegacyStore legacy_;
+  std::unique_ptr<EncryptedLegacyStore> legacy_;
   std::unique_ptr<LoggingShareSheet> share_;
   std::unique_ptr<SvgTextureCache> pictures_;
   std::unique_ptr<TextCache> texts_;
