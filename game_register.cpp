@@ -5,7 +5,13 @@
 #include "aliens/stress.h"
 #include "aliens/tm_shockwave.h"
 #include "engine/class_registry.h"
+#include "frontend/game_start.h"
+#include "frontend/quillmoth.h"
 #include "frontend/se_manager.h"
+#include "frontend/sm_state.h"
+#include "frontend/text_ko.h"
+#include "frontend/text_ko_warning.h"
+#include "frontend/ztoa.h"
 #include "main/laser.h"
 #include "main/test_manager.h"
 #include "results/leaderboard_manager.h"
@@ -21,6 +27,12 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
   tm_shockwave::Register(registry);
   SEmanager::Register(registry);
   LeaderboardManager::Register(registry);
+  quillmoth::Register(registry);
+  ztoa::Register(registry);
+  GameStart::Register(registry);
+  SMstate::Register(registry);
+  textKo::Register(registry);
+  textKoWarning::Register(registry);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "main/shared_state.h"
 
 #include "aliens/object_pooler.h"
+#include "frontend/game_start.h"
 #include "frontend/se_manager.h"
 #include "main/test_manager.h"
 
@@ -25,8 +26,8 @@ void ResetSharedState() {
   SharedState::laa = 1;
   SharedState::raa = 1;
   SharedState::brainText = 0;
-  SharedState::startKo = 0;
-  SharedState::startState = 0;
+  GameStart::ko = 0;
+  GameStart::state = 0;
   SEmanager::instance = nullptr;
   ObjectPooler::SharedInstance = nullptr;
 }
