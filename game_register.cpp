@@ -5,9 +5,12 @@
 #include "aliens/stress.h"
 #include "aliens/tm_shockwave.h"
 #include "engine/class_registry.h"
+#include "frontend/android_set.h"
 #include "frontend/game_start.h"
 #include "frontend/quillmoth.h"
 #include "frontend/se_manager.h"
+#include "frontend/set_ui.h"
+#include "frontend/share_ss.h"
 #include "frontend/sm_state.h"
 #include "frontend/text_ko.h"
 #include "frontend/text_ko_warning.h"
@@ -33,6 +36,9 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
   SMstate::Register(registry);
   textKo::Register(registry);
   textKoWarning::Register(registry);
+  androidSet::Register(registry);
+  shareSS::Register(registry);
+  SetUI::Register(registry);
 }
 
 }  // namespace game
