@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/random.h"
 #include "frontend/build_settings.h"
 #include "frontend/set_ui.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -41,31 +42,31 @@ TEST_F(Promo, LinkOpensTheStorePageOfItsNumberAndNothingForOthers) {
 }
 
 TEST_F(Promo, ButtonShowsPromotionOneThreeTimesInFiveAndTwoAndFiveOnceEach) {
-  auto play = MakeGame(/*seed=*/7);
+  // The draw r in 1..5 decides: 2 and 5 show their own promotion, 1, 3 and 4 show the
+  // first; 3, 4 and 6 never show. A second generator with the game's seed tells r.
+  const std::map<int, std::string> pictureOf = {
+      {1, "promo1.svg"}, {2, "promo2.svg"}, {3, "promo1.svg"}, {4, "promo1.svg"}, {5, "promo5.svg"}};
+  const uint64_t seed = 7;
+  auto play = MakeGame(seed);
+  engine::Random mirror(seed);
+  std::map<int, int> draws;
   std::map<std::string, int> seen;
   const int openings = 500;
   for (int i = 0; i < openings; ++i) {
     ASSERT_TRUE(play->Load("promo"));
     play->Step(1);
-    const auto& ui = *play->Get("ui").GetBehaviour<game::SetUI>();
+    const int r = mirror.Range(1, 6);
+    ++draws[r];
     const std::string& image = play->Get("linkB").sprite->image;
-    EXPECT_EQ(image, ui.linkSprite.path);
-    if (image == ui.promo1.path) ++seen["promo1"];
-    else if (image == ui.promo2.path) ++seen["promo2"];
-    else if (image == ui.promo3.path) ++seen["promo3"];
-    else if (image == ui.promo4.path) ++seen["promo4"];
-    else if (image == ui.promo5.path) ++seen["promo5"];
-    else if (image == ui.promo6.path) ++seen["promo6"];
-    else ++seen["other"];
+    EXPECT_EQ(image, play->Get("ui").GetBehaviour<game::SetUI>()->linkSprite.path);
+    const std::string file = image.substr(image.rfind('/') + 1);
+    ++seen[file];
+    EXPECT_EQ(file, pictureOf.at(r)) << "r = " << r;
   }
-  EXPECT_EQ(seen["promo1"] + seen["promo2"] + seen["promo5"], openings);
-  // 300, 100 and 100 expected; the bounds are more than four standard deviations wide.
-  EXPECT_GT(seen["promo1"], 250);
-  EXPECT_LT(seen["promo1"], 350);
-  for (const char* rare : {"promo2", "promo5"}) {
-    EXPECT_GT(seen[rare], 60) << rare;
-    EXPECT_LT(seen[rare], 140) << rare;
-  }
+  for (int r = 1; r <= 5; ++r) EXPECT_GT(draws[r], 0) << r;
+  EXPECT_EQ(seen["promo1.svg"] + seen["promo2.svg"] + seen["promo5.svg"], openings);
+  EXPECT_GT(seen["promo1.svg"], 2 * seen["promo2.svg"]);
+  EXPECT_GT(seen["promo1.svg"], 2 * seen["promo5.svg"]);
 }
 
 }  // namespace
