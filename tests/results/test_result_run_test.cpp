@@ -1,4 +1,5 @@
 #include <array>
+#include <ostream>
 
 #include "aliens/object_pooler.h"
 #include "frontend/saved_keys.h"
@@ -62,6 +63,8 @@ struct TestCase {
   int rightHits;  // struck right of it
   int verdict;
   const char* sentence;
+
+  friend void PrintTo(const TestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ResultRunOfTest : public ResultRun, public ::testing::WithParamInterface<TestCase> {};
