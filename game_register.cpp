@@ -17,7 +17,12 @@
 #include "frontend/ztoa.h"
 #include "main/laser.h"
 #include "main/test_manager.h"
+#include "results/brain_l_data.h"
+#include "results/brain_r_data.h"
+#include "results/brain_test.h"
 #include "results/leaderboard_manager.h"
+#include "results/score1.h"
+#include "results/score_text.h"
 
 namespace game {
 
@@ -30,6 +35,11 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
   tm_shockwave::Register(registry);
   SEmanager::Register(registry);
   LeaderboardManager::Register(registry);
+  brainLData::Register(registry);
+  brainRData::Register(registry);
+  brainTest::Register(registry);
+  scoreText::Register(registry);
+  score1::Register(registry);
   quillmoth::Register(registry);
   ztoa::Register(registry);
   GameStart::Register(registry);

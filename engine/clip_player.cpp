@@ -164,7 +164,10 @@ void ClipPlayer::Advance(GameObject& owner, float dt) {
     }
     for (const ClipEvent& e : due) {
       Behaviour* b = owner.FindOperation(e.op);
-      if (b == nullptr) continue;  // checked at load; a copy keeps the same behaviours
+      if (b == nullptr) {
+        if (e.op == kSetActiveOperation) owner.SetActive(e.arg.value_or(1) != 0);
+        continue;  // checked at load; a copy keeps the same behaviours
+      }
       b->classInfo().FindOperation(e.op)->call(*b, e.arg.value_or(0));
     }
   }

@@ -30,6 +30,9 @@ struct Anchor {
   Vec2 offset{};
 };
 
+// Buttons and clip events may call this on any object, with 1 to show it and 0 to hide it.
+inline constexpr const char* kSetActiveOperation = "SetActive";
+
 // A node of the scene tree. Components are optional; behaviours run the game's logic.
 class GameObject {
  public:

@@ -269,7 +269,11 @@ void Scene::DispatchButtons(const Input& input) {
     return std::none_of(input.touches().begin(), input.touches().end(), [&](const Touch& t) { return t.id == p.touchId; });
   });
   for (const BoundCall& call : toCall) {
-    if (call.behaviour == nullptr || !call.target->activeInHierarchy()) continue;
+    if (call.behaviour == nullptr) {
+      if (call.op == kSetActiveOperation) call.target->SetActive(call.arg.value_or(1) != 0);
+      continue;
+    }
+    if (!call.target->activeInHierarchy()) continue;
     const OperationInfo* op = call.behaviour->classInfo().FindOperation(call.op);
     if (op != nullptr) op->call(*call.behaviour, call.arg.value_or(0));
   }

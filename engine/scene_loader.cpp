@@ -371,6 +371,11 @@ class Loader : public BindContext {
         call.op = String(c["op"], p + "/op");
         if (c.contains("arg")) call.arg = Integer(c["arg"], p + "/arg");
         call.behaviour = call.target->FindOperation(call.op);
+        if (call.behaviour == nullptr && call.op == kSetActiveOperation) {
+          if (!call.arg) Fail(p, "operation 'SetActive' needs an \"arg\" (1 shows, 0 hides)");
+          button.onClick.push_back(call);
+          continue;
+        }
         if (call.behaviour == nullptr) {
           Fail(p + "/op", "no behaviour on '" + call.target->name() + "' has an operation '" + call.op + "'");
         }
@@ -392,6 +397,10 @@ class Loader : public BindContext {
         const ClipEvent& e = clip->events[i];
         std::string p = path + "/clips/" + clip->name + "/events/" + std::to_string(i);
         Behaviour* b = o.FindOperation(e.op);
+        if (b == nullptr && e.op == kSetActiveOperation) {
+          if (!e.arg) Fail(p, "operation 'SetActive' needs an \"arg\" (1 shows, 0 hides)");
+          continue;
+        }
         if (b == nullptr) Fail(p + "/op", "no behaviour on '" + o.name() + "' has an operation '" + e.op + "'");
         const OperationInfo* op = b->classInfo().FindOperation(e.op);
         if (op->takesInt && !e.arg) Fail(p, "operation '" + e.op + "' needs an \"arg\"");

@@ -38,6 +38,8 @@ struct Clip;
 //                      "keys": [[t, v...], ...]}],
 //          "events": [{"time": s, "op": "Name", "arg": 1}]}
 // Object references in fields and buttons are names unique in the file, or paths "a/b".
+// Besides the operations of behaviours, buttons and clip events may call "SetActive"
+// with "arg" 1 or 0 on any object, to show or hide it.
 class SceneLoader {
  public:
   // Loads the named scene into a new Scene for `engine`.

@@ -124,6 +124,20 @@ TEST_F(ObjectsTest, ButtonCallsItsOperationOnAPressReleasedInside) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "outside:Mark7"), 0);
 }
 
+TEST_F(ObjectsTest, ButtonsAndClipEventsShowAndHideAnyObject) {
+  GameObject& prompt = game.Get("prompt");
+  Vec2 at = game.ToScreen({0.0f, 3.0f});
+  game.backend.TouchDown(0, at);
+  ASSERT_TRUE(game.Step(1));
+  game.backend.TouchUp(0);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_TRUE(prompt.activeSelf());  // shown although it was hidden
+  prompt.clips->Play("close");
+  game.backend.SetFrameTime(0.1f);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_FALSE(prompt.activeSelf());
+}
+
 TEST_F(ObjectsTest, AnchoredObjectsKeepToTheEdgesOfAnyScreen) {
   GameObject& edge = game.Get("edge");
   ASSERT_TRUE(game.Step(1));
