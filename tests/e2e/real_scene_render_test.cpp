@@ -78,6 +78,8 @@ class RealSceneRender : public ::testing::Test {
     Frames(1);
   }
 
+  void TapObject(const std::string& name) { Tap(eng->scene()->Find(name)->WorldPosition().xy()); }
+
   // Checks the last drawn frame and keeps it when asked to.
   void CheckPicture(const std::string& name) {
     auto image = eng->platform().CaptureScreen();
@@ -107,7 +109,7 @@ TEST_F(RealSceneRender, GameSceneMenuThenARunWithBothTurretsFiring) {
   ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
   Frames(2);
   CheckPicture("testmode-menu");
-  Tap({0.0f, -2.7f});  // GAME START
+  TapObject("gameButton");
   EXPECT_EQ(game::TestManager::state, 1);
   Frames(200);  // the countdown, then play
   EXPECT_EQ(game::TestManager::state, 2);
@@ -135,7 +137,7 @@ class RealSceneResults : public RealSceneRender {
 TEST_F(RealSceneResults, GameModeResultAndBrainTestResultPanels) {
   ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
   Frames(2);
-  Tap({0.0f, -2.7f});  // GAME START
+  TapObject("gameButton");
   RunUntil(10, "recordB", 12 * 240);
   Frames(6);
   CheckPicture("testmode-result");
@@ -143,7 +145,7 @@ TEST_F(RealSceneResults, GameModeResultAndBrainTestResultPanels) {
 
   ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
   Frames(2);
-  Tap({0.0f, -3.75f});  // BRAIN TEST
+  TapObject("testButton");
   RunUntil(10, "panelTest", 12 * 240);
   Frames(12 * 4);  // the gauges count up
   CheckPicture("testmode-braintest");

@@ -24,6 +24,7 @@ class RealSceneRun : public ::testing::Test {
     play.backend.TouchUp(7);
     ASSERT_TRUE(play.Step(1)) << play.engine->error();
   }
+  void TapObject(const std::string& name) { Tap(play.Get(name).WorldPosition().xy()); }
   // Runs until the state machine settles on `state` with `shown` showing, at most `seconds`.
   void RunUntil(int state, const std::string& shown, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 30.0f); ++i) {
@@ -38,7 +39,7 @@ class RealSceneRun : public ::testing::Test {
 TEST_F(RealSceneRun, AnUndefendedGameRunEndsInANewBestThenTheRecordButtons) {
   ASSERT_TRUE(play.Load("testmode")) << play.engine->error();
   ASSERT_TRUE(play.Step(1));
-  Tap({0.0f, -2.7f});  // GAME START
+  TapObject("gameButton");
   EXPECT_FALSE(play.Get("menu").activeSelf());
   RunUntil(10, "recordB", 240.0f);
   EXPECT_TRUE(play.Get("HscorePanel").activeSelf());
@@ -57,7 +58,7 @@ TEST_F(RealSceneRun, AnUndefendedGameRunEndsInANewBestThenTheRecordButtons) {
 TEST_F(RealSceneRun, ADefendedRunLastsLongerAndABrainTestEndsOnItsPanel) {
   ASSERT_TRUE(play.Load("testmode")) << play.engine->error();
   ASSERT_TRUE(play.Step(1));
-  Tap({0.0f, -3.75f});  // BRAIN TEST
+  TapObject("testButton");
   EXPECT_EQ(TestManager::testmode, 1);
   // Both halves held: the turrets shoot at whatever comes.
   play.TouchWorld(0, {-2.0f, 0.5f});
