@@ -486,7 +486,10 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
         if (ck.time < last) fail(kp + "/0", "keys must be in time order");
         last = ck.time;
         ck.value = {kNaN, kNaN, kNaN, kNaN};
-        for (size_t v = 1; v < key.size(); ++v) ck.value[v - 1] = number(key[v], kp + "/" + std::to_string(v));
+        // null leaves that part of the property as the object has it (e.g. fade only alpha).
+        for (size_t v = 1; v < key.size(); ++v) {
+          if (!key[v].is_null()) ck.value[v - 1] = number(key[v], kp + "/" + std::to_string(v));
+        }
         track.keys.push_back(ck);
       }
       clip->tracks.push_back(std::move(track));

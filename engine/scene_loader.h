@@ -35,7 +35,7 @@ struct Clip;
 //   COLOR: [r, g, b(, a)] in 0..1, or "#rrggbb" / "#rrggbbaa"
 //   CLIP: {"length": s, "loop": false, "autoplay": false (start whenever the object is shown),
 //          "tracks": [{"path": "child/grandchild", "property": "position"|"scale"|"rotation"|"color"|"active",
-//                      "keys": [[t, v...], ...]}],
+//                      "keys": [[t, v...], ...]}],   (a null value keeps the object's own)
 //          "events": [{"time": s, "op": "Name", "arg": 1}]}
 // Object references in fields and buttons are names unique in the file, or paths "a/b".
 // Besides the operations of behaviours, buttons and clip events may call "SetActive"

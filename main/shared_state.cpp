@@ -1,8 +1,12 @@
 #include "main/shared_state.h"
 
 #include "aliens/object_pooler.h"
+#include "frontend/game_start.h"
 #include "frontend/se_manager.h"
 #include "main/test_manager.h"
+#include "results/brain_l_data.h"
+#include "results/brain_r_data.h"
+#include "results/brain_test.h"
 
 namespace game {
 
@@ -22,11 +26,11 @@ void ResetSharedState() {
   TestManager::count = 0.0f;
   TestManager::textcount2text = 0;
   TestManager::ko = 0;
-  SharedState::laa = 1;
-  SharedState::raa = 1;
-  SharedState::brainText = 0;
-  SharedState::startKo = 0;
-  SharedState::startState = 0;
+  brainLData::laa = 1;
+  brainRData::raa = 1;
+  brainTest::brainText = 0;
+  GameStart::ko = 0;
+  GameStart::state = 0;
   SEmanager::instance = nullptr;
   ObjectPooler::SharedInstance = nullptr;
 }

@@ -10,7 +10,8 @@
 #include "engine/engine.h"
 #include "frontend/saved_keys.h"
 #include "frontend/se_manager.h"
-#include "main/shared_state.h"
+#include "results/brain_l_data.h"
+#include "results/brain_r_data.h"
 #include "results/game_services_ids.h"
 #include "results/leaderboard_manager.h"
 
@@ -219,8 +220,8 @@ void TestManager::EndRun(bool brainTest) {
   } else {
     GrantBrainPower();
   }
-  SharedState::raa = 1;
-  SharedState::laa = 1;
+  brainRData::raa = 1;
+  brainLData::laa = 1;
   state = 0;
 }
 

@@ -98,6 +98,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
   gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log);
+  legacy_ = std::make_unique<EncryptedLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
 
   pictures_ = std::make_unique<SvgTextureCache>(renderer_);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);

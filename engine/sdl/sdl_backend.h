@@ -17,7 +17,7 @@
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/services/desktop_share_sheet.h"
-#include "engine/services/empty_legacy_store.h"
+#include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
 #include "engine/services/services_overlay.h"
@@ -31,7 +31,7 @@ struct SdlBackendOptions {
   bool fullscreen = false;
   std::string font;      // regular face (Hangul needed)
   std::string boldFont;  // "" emboldens the regular face
-  std::string dataDir;   // preferences and game-services folder; "" is SDL's per-user folder
+  std::string dataDir;   // preferences, legacy store and game-services folder; "" is SDL's per-user folder
   // Searched for services/achievements.json, the names on the game-services screens.
   std::vector<std::string> assetRoots;
   // The game's achievement and leaderboard ids, listed on those screens in this order.
@@ -75,7 +75,7 @@ class SdlBackend : public Backend {
   Platform& platform() override { return *platform_; }
   Preferences& preferences() override { return *preferences_; }
   GameServices& gameServices() override { return *gameServices_; }
-  LegacyStore& legacyStore() override { return legacy_; }
+  LegacyStore& legacyStore() override { return *legacy_; }
   ShareSheet& shareSheet() override { return *share_; }
 
   // Keeps a copy of each frame as it is presented (for --screenshot).
@@ -94,6 +94,7 @@ class SdlBackend : public Backend {
   SdlAudio& sdlAudio() { return *audio_; }
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
+  const std::string& legacyStoreFile() const { return legacy_->path(); }
   LocalGameServices& localServices() { return *gameServices_; }
   ServicesOverlay& overlay() { return *overlay_; }
   const ServicesCatalog& servicesCatalog() const { return catalog_; }
@@ -125,7 +126,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<FilePreferences> preferences_;
   std::unique_ptr<LocalGameServices> gameServices_;
-  EmptyLegacyStore legacy_;
+  std::unique_ptr<EncryptedLegacyStore> legacy_;
   std::unique_ptr<DesktopShareSheet> share_;
   ServicesCatalog catalog_;
   std::unique_ptr<ServicesOverlay> overlay_;

@@ -32,7 +32,7 @@ class RealSceneRender : public ::testing::Test {
     o.font = TOLVARIN_TEST_FONT;
     o.boldFont = TOLVARIN_TEST_BOLD_FONT;
     o.dataDir = dataDir.string();
-    o.fixedFrameTime = 1.0f / 60.0f;
+    o.fixedFrameTime = FrameTime();
     o.pauseWhenInactive = false;
     std::string error;
     backend = engine::SdlBackend::Create(o, &error);
@@ -43,6 +43,9 @@ class RealSceneRender : public ::testing::Test {
     eng = std::make_unique<engine::Engine>(*backend, registry, config);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
+  // Long frames keep whole runs short to draw; the game is the same at any frame time.
+  virtual float FrameTime() const { return 1.0f / 60.0f; }
+
   void TearDown() override {
     eng.reset();
     backend.reset();
@@ -75,6 +78,8 @@ class RealSceneRender : public ::testing::Test {
     Frames(1);
   }
 
+  void TapObject(const std::string& name) { Tap(eng->scene()->Find(name)->WorldPosition().xy()); }
+
   // Checks the last drawn frame and keeps it when asked to.
   void CheckPicture(const std::string& name) {
     auto image = eng->platform().CaptureScreen();
@@ -104,7 +109,7 @@ TEST_F(RealSceneRender, GameSceneMenuThenARunWithBothTurretsFiring) {
   ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
   Frames(2);
   CheckPicture("testmode-menu");
-  Tap({0.0f, -2.7f});  // GAME START
+  TapObject("gameButton");
   EXPECT_EQ(game::TestManager::state, 1);
   Frames(200);  // the countdown, then play
   EXPECT_EQ(game::TestManager::state, 2);
@@ -115,6 +120,36 @@ TEST_F(RealSceneRender, GameSceneMenuThenARunWithBothTurretsFiring) {
   CheckPicture("testmode-run");
   EXPECT_FALSE(eng->scene()->FindActiveWithTag("laser").empty());
   EXPECT_FALSE(eng->scene()->FindActiveWithTag("alien").empty());
+}
+
+class RealSceneResults : public RealSceneRender {
+ protected:
+  float FrameTime() const override { return 1.0f / 12.0f; }
+  void RunUntil(int state, const char* shown, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (game::TestManager::state == state && eng->scene()->Find(shown)->activeInHierarchy()) return;
+      Frames(1);
+    }
+    FAIL() << "never reached state " << state << " with " << shown;
+  }
+};
+
+TEST_F(RealSceneResults, GameModeResultAndBrainTestResultPanels) {
+  ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
+  Frames(2);
+  TapObject("gameButton");
+  RunUntil(10, "recordB", 12 * 240);
+  Frames(6);
+  CheckPicture("testmode-result");
+  EXPECT_TRUE(eng->scene()->Find("HscorePanel")->activeSelf());
+
+  ASSERT_TRUE(eng->LoadSceneNow("testmode")) << eng->error();
+  Frames(2);
+  TapObject("testButton");
+  RunUntil(10, "panelTest", 12 * 240);
+  Frames(12 * 4);  // the gauges count up
+  CheckPicture("testmode-braintest");
+  EXPECT_EQ(game::TestManager::lBrainFd + game::TestManager::rBrainFd, 100);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ TEST_F(ClipTest, TracksInterpolateAndEventsFireOnceEachTheEndOneToo) {
   EXPECT_FLOAT_EQ(actor->transform().position.y, 0.6f);
   EXPECT_FLOAT_EQ(actor->transform().position.z, 3.0f);  // a key without z leaves z alone
   EXPECT_NEAR(hat->sprite->color.a, 0.7f, 1e-6f);
+  EXPECT_FLOAT_EQ(hat->sprite->color.g, 0.4f);  // a null key part keeps the object's colour
   EXPECT_TRUE(hat->activeSelf());
   ASSERT_TRUE(game.Step(1));  // t = 0.6
   EXPECT_EQ(Events(), (Strings{"actor:Ping", "actor:Mark5"}));

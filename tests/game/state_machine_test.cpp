@@ -3,6 +3,8 @@
 
 #include "frontend/saved_keys.h"
 #include "main/shared_state.h"
+#include "results/brain_l_data.h"
+#include "results/brain_r_data.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {
@@ -203,8 +205,8 @@ TEST_F(StateMachine, AFreshInstallStartsFromZero) {
   auto play = OpenGameScene(/*aliens=*/false);
   EXPECT_EQ(TestManager::topscore, 0.0f);
   EXPECT_EQ(TestManager::brainpower, 0.0f);
-  EXPECT_EQ(game::SharedState::laa, 1);
-  EXPECT_EQ(game::SharedState::raa, 1);
+  EXPECT_EQ(game::brainLData::laa, 1);
+  EXPECT_EQ(game::brainRData::raa, 1);
 }
 
 TEST_F(StateMachine, TheLanguageIsReadWhenTheControllerIsCreated) {

@@ -2,6 +2,8 @@
 
 #include "frontend/saved_keys.h"
 #include "main/shared_state.h"
+#include "results/brain_l_data.h"
+#include "results/brain_r_data.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {
@@ -118,8 +120,8 @@ TEST_P(BrainTest, TheShareOfShocksOnEachHalfGivesThePercentages) {
   EXPECT_TRUE(play->Get("panelTest").activeSelf());
   EXPECT_TRUE(play->Get("brains").activeSelf());
   EXPECT_FALSE(play->Get("TextAdsWait").activeSelf());
-  EXPECT_EQ(game::SharedState::laa, 1);
-  EXPECT_EQ(game::SharedState::raa, 1);
+  EXPECT_EQ(game::brainLData::laa, 1);
+  EXPECT_EQ(game::brainRData::raa, 1);
   EXPECT_FALSE(play->backend.preferences().HasKey("tops2"));
   EXPECT_FALSE(play->backend.preferences().HasKey("brp2"));
   EXPECT_TRUE(play->backend.fakeServices().CallsOf("score").empty());

@@ -1,0 +1,82 @@
+#include "engine/services/encrypted_legacy_store.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/services/legacy_store_file.h"
+
+namespace engine {
+
+EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log)
+    : path_(std::move(path)), log_(std::move(log)) {
+  if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+}
+
+std::optional<float> EncryptedLegacyStore::ReadNumber(std::string_view text) {
+  float v = 0.0f;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<std::map<std::string, std::string>> EncryptedLegacyStore::Load(const std::string& password,
+                                                                             const std::string& salt,
+                                                                             std::string* problem) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;  // never installed: no problem
+  if (ec) {
+    *problem = "cannot be looked at (" + ec.message() + ")";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status)) {
+    *problem = "is not a regular file";
+    return std::nullopt;
+  }
+  std::uintmax_t size = fs::file_size(path_, ec);
+  if (!ec && size > LegacyStoreFile::kMaxFileBytes) {
+    *problem = "too large for a legacy store (over 1 MiB)";
+    return std::nullopt;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    *problem = "cannot be opened for reading";
+    return std::nullopt;
+  }
+  std::string text;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    *problem = "cannot be read";
+    return std::nullopt;
+  }
+  std::optional<LegacyStoreFile> file = LegacyStoreFile::Parse(text, problem);
+  if (!file) return std::nullopt;
+  return file->Open(password, salt, problem);
+}
+
+void EncryptedLegacyStore::Initialise(const std::string& password, const std::string& salt) {
+  texts_.clear();
+  std::string problem;
+  auto texts = Load(password, salt, &problem);
+  if (texts) {
+    texts_ = std::move(*texts);
+  } else if (!problem.empty()) {
+    log_(path_ + ": the earlier version's data cannot be carried over: " + problem +
+         "; every value reads its default");
+  }
+}
+
+float EncryptedLegacyStore::GetFloat(const std::string& key, float defaultValue) {
+  auto it = texts_.find(key);
+  if (it == texts_.end()) return defaultValue;
+  return ReadNumber(it->second).value_or(defaultValue);
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace engine {
+class ClassRegistry;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+// On Android the back key opens the exit prompt instead of leaving at once; only the
+// prompt's confirm button quits.
+class androidSet : public engine::Behaviour {
+ public:
+  engine::GameObject* AppOver = nullptr;  // the exit prompt, hidden at first
+
+  void Update() override;
+  void AppExit();
+
+  static void Register(engine::ClassRegistry& registry);
+};
+
+}  // namespace game

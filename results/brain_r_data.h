@@ -1,0 +1,28 @@
+#pragma once
+
+#include "results/brain_gauge.h"
+
+namespace engine {
+class ClassRegistry;
+}
+
+namespace game {
+
+// The right gauge of the test result: counts up to the left-brain percentage, silently
+// (the left gauge's sound covers both).
+class brainRData : public BrainGauge {
+ public:
+  // 1 = start the fill on the gauge's next frame; same life as brainLData::laa.
+  static inline int raa = 1;
+
+  engine::GameObject* brainR = nullptr;  // the picture that grows
+
+  static void Register(engine::ClassRegistry& registry);
+
+ protected:
+  int& StartFlag() override { return raa; }
+  int Percentage() const override;
+  engine::GameObject* Picture() const override { return brainR; }
+};
+
+}  // namespace game
