@@ -111,10 +111,9 @@ TEST_F(GlyphCoverage, EveryStringTheGameShipsIsCovered) {
   for (const std::string& bad : scan.malformed) ADD_FAILURE() << bad << ": not valid UTF-8";
   bool anyKorean = false;
   for (const auto& [cp, file] : scan.where) anyKorean = anyKorean || IsHangul(cp);
-  // Once the game's Korean labels are in, a label everybody sees must be among them.
-  if (anyKorean) {
-    EXPECT_TRUE(HasAll(scan, "좌뇌우뇌")) << "the scan found Korean text but not 좌뇌우뇌";
-  }
+  // The game ships Korean labels; one everybody sees must be among what the scan found.
+  ASSERT_TRUE(anyKorean) << "the scan found no Korean text in the game";
+  EXPECT_TRUE(HasAll(scan, "좌뇌우뇌")) << "the scan found Korean text but not 좌뇌우뇌";
   ExpectCovered(scan);
 }
 
