@@ -115,13 +115,10 @@ TEST_F(GlyphCoverage, EveryStringTheGameShipsIsCovered) {
     for (const std::string& bad : s->malformed) ADD_FAILURE() << bad << ": not valid UTF-8";
   }
   bool anyKorean = false;
-  for (const auto& [cp, file] : scan.where) {
-    anyKorean = anyKorean || (IsHangul(cp) && file.find("/assets/services/") == std::string::npos);
-  }
-  // Once the game's Korean labels are in, a label everybody sees must be among them.
-  if (anyKorean) {
-    EXPECT_TRUE(HasAll(scan, "좌뇌우뇌")) << "the scan found Korean text but not 좌뇌우뇌";
-  }
+  for (const auto& [cp, file] : scan.where) anyKorean = anyKorean || IsHangul(cp);
+  // The game ships Korean labels; one everybody sees must be among what the scan found.
+  ASSERT_TRUE(anyKorean) << "the scan found no Korean text in the game";
+  EXPECT_TRUE(HasAll(scan, "좌뇌우뇌")) << "the scan found Korean text but not 좌뇌우뇌";
   EXPECT_TRUE(HasAll(services, "업적 순위표")) << "the scan missed the screens' Korean";
   ExpectCovered(scan);
   ExpectCovered(services);
