@@ -6,11 +6,23 @@
 
 namespace engine {
 
+HeadlessPlatform::~HeadlessPlatform() {
+  if (!madeCacheDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(madeCacheDir_, ec);
+  }
+}
+
 std::string HeadlessPlatform::TempCacheDir() {
   if (cacheDir.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tolvarin-cache-XXXXXX").string();
     char* made = ::mkdtemp(tmpl.data());
-    cacheDir = made != nullptr ? std::string(made) : std::filesystem::temp_directory_path().string();
+    if (made != nullptr) {
+      cacheDir = made;
+      madeCacheDir_ = cacheDir;
+    } else {
+      cacheDir = std::filesystem::temp_directory_path().string();
+    }
   }
   return cacheDir;
 }

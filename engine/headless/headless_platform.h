@@ -10,6 +10,11 @@ namespace engine {
 // Records what the game asked of the device; files go to a real temporary folder.
 class HeadlessPlatform : public Platform {
  public:
+  HeadlessPlatform() = default;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+  // Removes the cache folder it made itself.
+  ~HeadlessPlatform() override;
   void OpenLink(const std::string& url) override { links.push_back(url); }
   void Quit() override { ++quits; }
   std::string TempCacheDir() override;
@@ -28,6 +33,9 @@ class HeadlessPlatform : public Platform {
   int drawnWidth = 0;          // size of the last "drawn" frame
   int drawnHeight = 0;
   uint64_t drawnFrame = 0;
+
+ private:
+  std::string madeCacheDir_;
 };
 
 }  // namespace engine

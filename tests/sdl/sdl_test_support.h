@@ -11,19 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/sdl/sdl_backend.h"
+#include "tests/common/temp_dir.h"
 
 namespace sdltest {
 
 inline std::string Fixtures() { return TOLVARIN_SDL_FIXTURES; }
 
-// A fresh folder under the test's temporary directory.
-inline std::string TempDir(const std::string& name) {
-  std::filesystem::path p = std::filesystem::temp_directory_path() /
-                            ("tolvarin-sdl-test-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p.string();
-}
+// A fresh folder under the test's temporary directory, removed when the test exits.
+inline std::string TempDir(const std::string& name) { return testutil::FreshTempDir("tolvarin-sdl-test-", name); }
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

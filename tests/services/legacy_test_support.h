@@ -13,6 +13,8 @@
 
 #include "engine/services/legacy_store_file.h"
 
+#include "tests/common/temp_dir.h"
+
 namespace legacytest {
 
 // Distinctive enough that finding them anywhere is no accident.
@@ -21,14 +23,8 @@ inline const std::string kSalt = "Tolvarin-Salt-4d20f6";
 // Fast for tests; the real count is checked through the tool.
 constexpr int kIterations = engine::LegacyStoreFile::kMinIterations;
 
-// A fresh folder for one test.
-inline std::string TempDir(const std::string& name) {
-  std::filesystem::path p = std::filesystem::temp_directory_path() /
-                            ("tolvarin-services-test-" + std::to_string(::getpid()) + "-" + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p.string();
-}
+// A fresh folder for one test, removed when the test exits.
+inline std::string TempDir(const std::string& name) { return testutil::FreshTempDir("tolvarin-services-test-", name); }
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
