@@ -25,6 +25,7 @@ class FilePreferences : public MemoryPreferences {
   std::string path_;
   std::string openProblem_;
   bool lastWriteOk_ = true;
+  bool keepOff_ = false;  // an unreadable file that could not be moved aside stays untouched
 };
 
 }  // namespace engine

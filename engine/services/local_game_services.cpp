@@ -17,59 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/atomic_file.h"
+
 namespace engine {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
-
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file, fsync, rename: a crash leaves the old file or the new one.
-bool WriteAtomically(const std::string& path, const std::string& data, std::string* why) {
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  if (!ok) *why = std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    *why = std::strerror(errno);
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    *why = std::strerror(errno);
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
-}
-
-std::string AsideName(const std::string& path) {
-  for (int i = 1;; ++i) {
-    std::string candidate = path + ".unreadable-" + std::to_string(i);
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
-  }
-}
 
 [[noreturn]] void Bad(const std::string& where, const std::string& what) {
   throw std::runtime_error(where + " " + what);
@@ -165,7 +119,7 @@ void LocalGameServices::Load() {
       }
     }
   } catch (const std::exception& e) {
-    std::string aside = AsideName(path_);
+    std::string aside = UnusedAsideName(path_);
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
       // Leave it where it is and write nothing over it: the player's records may be in it.
@@ -199,7 +153,7 @@ bool LocalGameServices::Save(const std::map<std::string, Achievement>& achieveme
   j["leaderboards"] = boards;
   j["achievements"] = list;
   std::string why;
-  if (!WriteAtomically(path_, j.dump(1) + "\n", &why)) {
+  if (!WriteFileAtomically(path_, j.dump(1) + "\n", &why)) {
     log_(path_ + ": cannot save the game services (" + why + ")");
     return false;
   }
