@@ -1,5 +1,6 @@
 // The local client's screens and the share sheet's notice, drawn over a running game by
 // the real backend, and the input they take from it.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -112,11 +113,13 @@ class ServicesOverlayTest : public ::testing::Test {
     EXPECT_TRUE(engine_->Frame()) << engine_->error();
     return backend_->presentedFrame().value_or(RgbImage{});
   }
-  // Keeps a frame as a PNG next to the test's data, for a person to look at.
+  // Keeps a frame as a PNG in $TOLVARIN_SHOT_DIR, when set, for a person to look at.
   void Keep(const RgbImage& image, const std::string& name) {
     auto png = backend_->platform().EncodePng(image);
     ASSERT_TRUE(png);
-    std::ofstream(dir_ + "/" + name + ".png", std::ios::binary)
+    const char* shots = std::getenv("TOLVARIN_SHOT_DIR");
+    if (shots == nullptr) return;
+    std::ofstream(std::string(shots) + "/" + name + ".png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   }
   void Show(Screen s) {
