@@ -55,11 +55,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
 }
 
 std::string UnusedAsideName(const std::string& path) {
-  for (int i = 1;; ++i) {
-    std::string candidate = path + ".unreadable-" + std::to_string(i);
+  std::string candidate;
+  for (int i = 1; i <= 100000; ++i) {
+    candidate = path + ".unreadable-" + std::to_string(i);
     std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+    bool taken = std::filesystem::exists(candidate, ec);
+    // A name the file system cannot even look up (too long, say) is returned all the
+    // same: moving the file there fails, and the caller then leaves the file alone.
+    if (ec || !taken) return candidate;
   }
+  return candidate;
 }
 
 }  // namespace engine

@@ -91,6 +91,22 @@ TEST_F(PreferencesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewStoreNeverABrok
   EXPECT_GT(p.GetInt("counter", -1), 0);
 }
 
+TEST_F(PreferencesTest, AnUnreadableStoreThatCannotBeMovedAsideIsNeverWrittenOver) {
+  // Room for the name itself but not for ".unreadable-1" after it.
+  std::string longPath = (dir / (std::string(245, 'p') + ".json")).string();
+  const std::string broken = "{ not json";
+  std::ofstream(longPath) << broken;
+  engine::FilePreferences p(longPath);
+  EXPECT_NE(p.openProblem().find("nor move them aside"), std::string::npos) << p.openProblem();
+  EXPECT_EQ(p.GetInt("ztset", 0), 0);
+  p.SetInt("ztset", 1);
+  EXPECT_FALSE(p.lastWriteOk());
+  EXPECT_EQ(p.GetInt("ztset", 0), 1);  // the session goes on in memory
+  std::stringstream kept;
+  kept << std::ifstream(longPath).rdbuf();
+  EXPECT_EQ(kept.str(), broken);
+}
+
 TEST_F(PreferencesTest, AFailedWriteIsReportedAndKeepsTheValueInMemory) {
   std::string blocked = (dir / "no-such-dir-file").string();
   fs::create_directories(blocked + ".tmp");  // the temporary file cannot be made
