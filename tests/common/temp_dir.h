@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,10 +23,16 @@ inline void RemoveMadeDirs() {
   }
 }
 
+// Removes them once all tests have run (an exit handler is not reliable under the
+// sanitizers' own exit handling).
+class TempDirCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { RemoveMadeDirs(); }
+};
+inline const bool kTempDirCleanupRegistered = (::testing::AddGlobalTestEnvironment(new TempDirCleanup), true);
+
 // A fresh, empty folder "<prefix><pid>-<name>" under the temporary directory.
 inline std::string FreshTempDir(const std::string& prefix, const std::string& name) {
-  static const bool hooked = (std::atexit(RemoveMadeDirs), true);
-  (void)hooked;
   std::filesystem::path p = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
