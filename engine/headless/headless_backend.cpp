@@ -1,6 +1,5 @@
 #include "engine/headless/headless_backend.h"
 
-#include <algorithm>
 
 #include "engine/file_preferences.h"
 
@@ -14,22 +13,12 @@ void HeadlessBackend::QueueFrameTimes(const std::vector<float>& times) {
   queuedTimes_.insert(queuedTimes_.end(), times.begin(), times.end());
 }
 
-void HeadlessBackend::TouchDown(int id, Vec2 pixel) { fingers_.push_back({id, pixel}); }
+// The test's finger id is the engine's id.
+void HeadlessBackend::TouchDown(int id, Vec2 pixel) { fingers_.Down({0, id}, id, pixel); }
 
-void HeadlessBackend::TouchMove(int id, Vec2 pixel) {
-  for (Finger& f : fingers_) {
-    if (f.id == id && !f.lifted) {
-      f.position = pixel;
-      f.moved = true;
-    }
-  }
-}
+void HeadlessBackend::TouchMove(int id, Vec2 pixel) { fingers_.Move({0, id}, pixel); }
 
-void HeadlessBackend::TouchUp(int id) {
-  for (Finger& f : fingers_) {
-    if (f.id == id) f.lifted = true;
-  }
-}
+void HeadlessBackend::TouchUp(int id) { fingers_.Up({0, id}); }
 
 void HeadlessBackend::DescribeDevice(Input& input) {
   input.SetLanguage(language_);
@@ -39,18 +28,7 @@ void HeadlessBackend::DescribeDevice(Input& input) {
 float HeadlessBackend::BeginFrame(Input& input) {
   ++frame_;
   audio_.frame = frame_;
-  std::vector<Touch> touches;
-  for (Finger& f : fingers_) {
-    TouchPhase phase = f.lifted ? TouchPhase::Ended
-                       : f.fresh ? TouchPhase::Began
-                       : f.moved ? TouchPhase::Moved
-                                 : TouchPhase::Stationary;
-    touches.push_back({f.id, f.position, phase});
-    f.fresh = false;
-    f.moved = false;
-  }
-  std::erase_if(fingers_, [](const Finger& f) { return f.lifted; });
-  input.SetTouches(std::move(touches));
+  input.SetTouches(fingers_.TakeFrame());
   input.SetAcceleration(acceleration_);
   input.SetBackDown(backPending_);
   backPending_ = false;

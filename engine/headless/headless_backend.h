@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/finger_tracker.h"
 #include "engine/headless/fake_game_services.h"
 #include "engine/headless/fake_legacy_store.h"
 #include "engine/headless/headless_platform.h"
@@ -56,17 +57,10 @@ class HeadlessBackend : public Backend {
   int framesDrawn() const { return framesDrawn_; }
 
  private:
-  struct Finger {
-    int id;
-    Vec2 position;
-    bool moved = false;
-    bool fresh = true;
-    bool lifted = false;
-  };
   ScreenSize screen_{540, 960};
   float frameTime_ = 1.0f / 60.0f;
   std::deque<float> queuedTimes_;
-  std::vector<Finger> fingers_;
+  FingerTracker fingers_;
   Vec3 acceleration_{0.0f, 0.0f, 0.0f};
   bool backPending_ = false;
   std::string language_ = "en";

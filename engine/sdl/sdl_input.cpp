@@ -41,41 +41,13 @@ Vec2 SdlInput::FromNormalised(float x, float y) const {
 
 Vec2 SdlInput::Mirror(Vec2 p) const { return {static_cast<float>(viewport_.w) - p.x, p.y}; }
 
-SdlInput::Finger* SdlInput::FindFinger(Source source, int64_t sdlId) {
-  for (Finger& f : fingers_) {
-    if (f.source == source && f.sdlId == sdlId && !f.lifted) return &f;
-  }
-  return nullptr;
-}
-
-int SdlInput::FreeId() const {
-  // The lowest id no finger holds, as phones number their fingers.
-  for (int id = 0;; ++id) {
-    bool used = std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; });
-    if (!used) return id;
-  }
-}
-
 void SdlInput::Down(Source source, int64_t sdlId, Vec2 position) {
-  if (FindFinger(source, sdlId) != nullptr) return;
-  Finger f;
-  f.source = source;
-  f.sdlId = sdlId;
-  f.id = FreeId();
-  f.position = position;
-  fingers_.push_back(f);
+  fingers_.Down(KeyOf(source, sdlId), fingers_.FreeId(), position);
 }
 
-void SdlInput::Move(Source source, int64_t sdlId, Vec2 position) {
-  if (Finger* f = FindFinger(source, sdlId)) {
-    if (!(f->position == position)) f->moved = true;
-    f->position = position;
-  }
-}
+void SdlInput::Move(Source source, int64_t sdlId, Vec2 position) { fingers_.Move(KeyOf(source, sdlId), position); }
 
-void SdlInput::Up(Source source, int64_t sdlId) {
-  if (Finger* f = FindFinger(source, sdlId)) f->lifted = true;
-}
+void SdlInput::Up(Source source, int64_t sdlId) { fingers_.Up(KeyOf(source, sdlId)); }
 
 void SdlInput::MirrorHold(int bit, bool down) {
   int before = mirrorHolds_;
@@ -139,34 +111,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlInput::LiftAll() {
-  for (Finger& f : fingers_) f.lifted = true;
+  fingers_.LiftAll();
   mirrorHolds_ = 0;
 }
 
 void SdlInput::Fill(Input& input) {
-  std::vector<Touch> touches;
-  std::vector<Finger> kept;
-  for (Finger& f : fingers_) {
-    if (f.lifted && f.fresh) {
-      // Down and up between two frames: the game still sees the press, and the lift
-      // one frame later, so a quick tap is never lost.
-      touches.push_back({f.id, f.position, TouchPhase::Began});
-      f.fresh = false;
-      f.moved = false;
-      kept.push_back(f);
-      continue;
-    }
-    TouchPhase phase = f.lifted ? TouchPhase::Ended
-                       : f.fresh ? TouchPhase::Began
-                       : f.moved ? TouchPhase::Moved
-                                 : TouchPhase::Stationary;
-    touches.push_back({f.id, f.position, phase});
-    f.fresh = false;
-    f.moved = false;
-    if (!f.lifted) kept.push_back(f);
-  }
-  fingers_ = std::move(kept);
-  input.SetTouches(std::move(touches));
+  input.SetTouches(fingers_.TakeFrame());
   input.SetBackDown(backPending_);
   backPending_ = false;
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/finger_tracker.h"
 #include "engine/input.h"
 
 namespace engine {
@@ -37,26 +38,16 @@ class SdlInput {
 
  private:
   enum class Source { Touch, Mouse, Mirror };
-  struct Finger {
-    Source source;
-    int64_t sdlId = 0;  // touch finger id, for Source::Touch
-    int id = 0;         // the engine's small id
-    Vec2 position;
-    bool fresh = true;
-    bool moved = false;
-    bool lifted = false;
-  };
-  Finger* FindFinger(Source source, int64_t sdlId);
+  static FingerTracker::Key KeyOf(Source source, int64_t sdlId) { return {static_cast<int>(source), sdlId}; }
   void Down(Source source, int64_t sdlId, Vec2 position);
   void Move(Source source, int64_t sdlId, Vec2 position);
   void Up(Source source, int64_t sdlId);
-  int FreeId() const;
   Vec2 FromWindow(float x, float y) const;      // window points to viewport pixels
   Vec2 FromNormalised(float x, float y) const;  // 0..1 over the window to viewport pixels
   Vec2 Mirror(Vec2 p) const;
   void MirrorHold(int bit, bool down);
 
-  std::vector<Finger> fingers_;
+  FingerTracker fingers_;
   Vec2 pointer_{};
   int mirrorHolds_ = 0;  // bit 1: Space, bit 2: right button
   bool backPending_ = false;

@@ -124,6 +124,23 @@ TEST_F(ObjectsTest, ButtonCallsItsOperationOnAPressReleasedInside) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "outside:Mark7"), 0);
 }
 
+TEST_F(ObjectsTest, ATapBetweenTwoFramesIsSeenAsAPressThenALift) {
+  ASSERT_TRUE(game.Step(1));
+  Journal().clear();
+  game.backend.TouchDown(4, game.ToScreen({0.5f, -3.2f}));
+  game.backend.TouchUp(4);
+  ASSERT_TRUE(game.Step(1));
+  ASSERT_EQ(game.engine->input().touches().size(), 1u);
+  EXPECT_EQ(game.engine->input().touches()[0].phase, engine::TouchPhase::Began);
+  EXPECT_EQ(game.engine->input().touches()[0].id, 4);
+  ASSERT_TRUE(game.Step(1));
+  ASSERT_EQ(game.engine->input().touches().size(), 1u);
+  EXPECT_EQ(game.engine->input().touches()[0].phase, engine::TouchPhase::Ended);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_TRUE(game.engine->input().touches().empty());
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "outside:Mark7"), 1);
+}
+
 TEST_F(ObjectsTest, ButtonsAndClipEventsShowAndHideAnyObject) {
   GameObject& prompt = game.Get("prompt");
   Vec2 at = game.ToScreen({0.0f, 3.0f});
