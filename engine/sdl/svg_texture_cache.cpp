@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <SDL_image.h>
+#include "engine/sdl/texture_trim.h"
 
 namespace engine {
 
@@ -70,15 +71,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
 
 void SvgTextureCache::EndFrame() {
   ++frame_;
-  if (entries_.size() <= kTrimAbove) return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  TrimUnusedTextures(entries_, frame_, kKeepFrames, kTrimAbove);
 }
 
 }  // namespace engine

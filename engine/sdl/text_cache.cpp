@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/texture_trim.h"
 
 namespace engine {
 
@@ -93,15 +94,7 @@ const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels
 
 void TextCache::EndFrame() {
   ++frame_;
-  if (entries_.size() <= kTrimAbove) return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  TrimUnusedTextures(entries_, frame_, kKeepFrames, kTrimAbove);
 }
 
 }  // namespace engine
