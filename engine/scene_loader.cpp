@@ -72,7 +72,9 @@ class Loader : public BindContext {
   };
 
   void CheckKeys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      // A plain name, not a structured binding: clang 14 cannot capture those in a lambda.
+      const std::string& key = item.key();
       bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
       if (!ok) Fail(path + "/" + key, "unknown key '" + key + "'");
     }
