@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 preset="${TOLVARIN_PRESET:-release}"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)"
+jobs="${TOLVARIN_JOBS:-$(nproc)}"
+cmake --build --preset "$preset" -j"$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
-ctest --preset "$preset" --output-on-failure -j"$(nproc)"
+ctest --preset "$preset" --output-on-failure -j"$jobs"
