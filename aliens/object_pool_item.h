@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/class_registry.h"
+#include "engine/data_limits.h"
 #include "engine/game_object.h"
 
 namespace game {
@@ -13,7 +14,7 @@ struct ObjectPoolItem {
 
   static void Describe(engine::RecordFields<ObjectPoolItem>& fields) {
     fields.Field("objectToPool", &ObjectPoolItem::objectToPool)
-        .Field("amountToPool", &ObjectPoolItem::amountToPool)
+        .Field("amountToPool", &ObjectPoolItem::amountToPool, 0, engine::DataLimits::kPoolPerRecord)
         .Field("shouldExpand", &ObjectPoolItem::shouldExpand);
   }
 };

@@ -1,15 +1,29 @@
 #include "engine/class_registry.h"
 
+#include <limits>
+
+#include "engine/json_reader.h"
+
 namespace engine {
 
 void BindValue(float& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
   if (!j.is_number()) ctx.Fail(path, "expected a number");
-  out = static_cast<float>(j.get<double>());
+  auto v = JsonReader::ToFloat(j);
+  if (!v) ctx.Fail(path, "expected a number within float range (at most 3.4e38 either way)");
+  out = *v;
 }
 
 void BindValue(int& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
   if (!j.is_number_integer()) ctx.Fail(path, "expected a whole number");
-  out = j.get<int>();
+  auto v = JsonReader::ToInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (!v) ctx.Fail(path, "expected a whole number from -2147483648 to 2147483647");
+  out = static_cast<int>(*v);
+}
+
+void BindValue(BoundedInt& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {
+  auto v = j.is_number_integer() ? JsonReader::ToInteger(j, out.lo, out.hi) : std::nullopt;
+  if (!v) ctx.Fail(path, "expected a whole number from " + std::to_string(out.lo) + " to " + std::to_string(out.hi));
+  *out.value = static_cast<int>(*v);
 }
 
 void BindValue(bool& out, const nlohmann::json& j, BindContext& ctx, const std::string& path) {

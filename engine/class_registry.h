@@ -28,7 +28,15 @@ class BindContext {
   [[noreturn]] virtual void Fail(const std::string& jsonPath, const std::string& what) = 0;
 };
 
+// An int field held to [lo, hi] at load (sizes and counts, see engine/data_limits.h).
+struct BoundedInt {
+  int* value;
+  int lo;
+  int hi;
+};
+
 void BindValue(float& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
+void BindValue(BoundedInt& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
 void BindValue(int& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
 void BindValue(bool& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
 void BindValue(std::string& out, const nlohmann::json& j, BindContext& ctx, const std::string& path);
@@ -65,6 +73,14 @@ class RecordFields {
     fields_.emplace(std::move(name), [member](void* obj, const nlohmann::json& j, BindContext& ctx,
                                               const std::string& path) {
       BindValue(static_cast<R*>(obj)->*member, j, ctx, path);
+    });
+    return *this;
+  }
+  RecordFields& Field(std::string name, int R::*member, int lo, int hi) {
+    fields_.emplace(std::move(name), [member, lo, hi](void* obj, const nlohmann::json& j, BindContext& ctx,
+                                                      const std::string& path) {
+      BoundedInt bounded{&(static_cast<R*>(obj)->*member), lo, hi};
+      BindValue(bounded, j, ctx, path);
     });
     return *this;
   }

@@ -22,7 +22,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
   std::unique_ptr<Scene> next;
   try {
     next = SceneLoader::Load(*this, name);
-  } catch (const SceneError& e) {
+  } catch (const DataError& e) {
     error_ = e.what();
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/memory_preferences.h"
@@ -8,15 +9,21 @@ namespace engine {
 
 // Preferences in a small JSON file. Every write replaces the file atomically (temporary
 // file, flush, rename), so a crash leaves the old or the new store, never half of one.
-// A file that cannot be read is moved aside under a new name and the store starts empty.
+// A file that cannot be read at all is moved aside under a new name and the store starts
+// empty. A file with some bad entries keeps the rest: its original bytes are copied
+// aside, and the store is written again without the bad entries.
 class FilePreferences : public MemoryPreferences {
  public:
-  explicit FilePreferences(std::string path);
+  // Told after every write whether it reached the disk, and if not the system's reason.
+  using WriteReport = std::function<void(bool ok, const std::string& why)>;
+
+  explicit FilePreferences(std::string path, WriteReport report = {});
   const std::string& path() const { return path_; }
-  // Why the file on disk was set aside at open, or "" if it loaded fine or was absent.
+  // What was wrong with the file on disk at open, or "" if it loaded fine or was absent.
   const std::string& openProblem() const { return openProblem_; }
-  // False when the last write failed (the values stay in memory).
+  // False when the last write failed (the values stay in memory; the next write tries again).
   bool lastWriteOk() const { return lastWriteOk_; }
+  void SetWriteReport(WriteReport report) { report_ = std::move(report); }
 
  protected:
   void Changed() override;
@@ -25,7 +32,8 @@ class FilePreferences : public MemoryPreferences {
   std::string path_;
   std::string openProblem_;
   bool lastWriteOk_ = true;
-  bool keepOff_ = false;  // an unreadable file that could not be moved aside stays untouched
+  bool keepOff_ = false;  // an unreadable file that could not be kept aside stays untouched
+  WriteReport report_;
 };
 
 }  // namespace engine

@@ -1,8 +1,19 @@
 #include "engine/memory_preferences.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "engine/json_reader.h"
+
 namespace engine {
+
+namespace {
+const nlohmann::json& Empty() {
+  static const nlohmann::json empty = nlohmann::json::object();
+  return empty;
+}
+}  // namespace
 
 int MemoryPreferences::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
@@ -24,6 +35,7 @@ void MemoryPreferences::SetInt(const std::string& key, int value) {
 }
 
 void MemoryPreferences::SetFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) return;
   values_[key] = value;
   Changed();
 }
@@ -44,23 +56,34 @@ nlohmann::json MemoryPreferences::ToJson() const {
   return nlohmann::json{{"version", 1}, {"ints", ints}, {"floats", floats}};
 }
 
-MemoryPreferences MemoryPreferences::FromJson(const nlohmann::json& j) {
+MemoryPreferences MemoryPreferences::FromJson(const nlohmann::json& j, std::vector<std::string>* problems) {
   if (!j.is_object()) throw std::runtime_error("the store is not a JSON object");
   MemoryPreferences prefs;
+  auto bad = [&](const std::string& what) {
+    if (problems != nullptr) problems->push_back(what);
+  };
   if (j.contains("ints")) {
     const auto& ints = j.at("ints");
-    if (!ints.is_object()) throw std::runtime_error("\"ints\" is not an object");
-    for (const auto& [key, value] : ints.items()) {
-      if (!value.is_number_integer()) throw std::runtime_error("int \"" + key + "\" is not an integer");
-      prefs.values_[key] = value.get<int>();
+    if (!ints.is_object()) bad("\"ints\" is not an object");
+    for (const auto& item : (ints.is_object() ? ints : Empty()).items()) {
+      auto v = JsonReader::ToInteger(item.value(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      if (!v) {
+        bad("/ints" + JsonReader::PathItem(item.key()) + " is not a whole number from -2147483648 to 2147483647");
+        continue;
+      }
+      prefs.values_[item.key()] = static_cast<int>(*v);
     }
   }
   if (j.contains("floats")) {
     const auto& floats = j.at("floats");
-    if (!floats.is_object()) throw std::runtime_error("\"floats\" is not an object");
-    for (const auto& [key, value] : floats.items()) {
-      if (!value.is_number()) throw std::runtime_error("float \"" + key + "\" is not a number");
-      prefs.values_[key] = static_cast<float>(value.get<double>());
+    if (!floats.is_object()) bad("\"floats\" is not an object");
+    for (const auto& item : (floats.is_object() ? floats : Empty()).items()) {
+      auto v = JsonReader::ToFloat(item.value());
+      if (!v) {
+        bad("/floats" + JsonReader::PathItem(item.key()) + " is not a number within float range (at most 3.4e38 either way)");
+        continue;
+      }
+      prefs.values_[item.key()] = *v;
     }
   }
   return prefs;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,8 @@ class MemoryPreferences : public Preferences {
   int GetInt(const std::string& key, int defaultValue) const override;
   float GetFloat(const std::string& key, float defaultValue) const override;
   void SetInt(const std::string& key, int value) override;
+  // Infinity and NaN are refused (the key keeps what it had): a store holds only what it
+  // can write and read back.
   void SetFloat(const std::string& key, float value) override;
   bool HasKey(const std::string& key) const override;
 
@@ -25,8 +28,10 @@ class MemoryPreferences : public Preferences {
   void Clear() { values_.clear(); }
 
   nlohmann::json ToJson() const;
-  // Throws std::runtime_error describing the first bad entry.
-  static MemoryPreferences FromJson(const nlohmann::json& j);
+  // Throws std::runtime_error when `j` is not a store at all. A bad entry (an int that is
+  // no whole number of 32 bits, a float that is no number within float range) is left
+  // out, reads as its default, and is described in `problems`.
+  static MemoryPreferences FromJson(const nlohmann::json& j, std::vector<std::string>* problems = nullptr);
 
  protected:
   // Called after every change; the file-backed store writes itself out here.

@@ -50,17 +50,24 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (!playing_) return;
+  // Whole counts, capped by the room left: no settings and no frame time can make this
+  // loop longer than maxParticles.
+  int room = std::max(0, settings.maxParticles - static_cast<int>(particles_.size()));
   if (pendingBurst_) {
-    for (int i = 0; i < settings.burst; ++i) Emit(origin, rng);
+    int n = std::min(std::max(0, settings.burst), room);
+    for (int i = 0; i < n; ++i) Emit(origin, rng);
+    room -= n;
     pendingBurst_ = false;
   }
   float emitTime = dt;
   if (!settings.loop) emitTime = std::max(0.0f, std::min(time_ + dt, settings.duration) - time_);
-  emitDebt_ += settings.rate * emitTime;
-  while (emitDebt_ >= 1.0f) {
-    Emit(origin, rng);
-    emitDebt_ -= 1.0f;
-  }
+  float debt = emitDebt_ + std::max(0.0f, settings.rate) * emitTime;
+  if (!(debt >= 0.0f)) debt = 0.0f;  // NaN from a broken frame time
+  float whole = std::floor(debt);
+  int due = whole >= static_cast<float>(room) ? room : static_cast<int>(whole);
+  for (int i = 0; i < due; ++i) Emit(origin, rng);
+  // What did not fit is dropped, as a full system drops it; only the fraction carries on.
+  emitDebt_ = debt - whole;
   time_ += dt;
   if (!settings.loop && time_ >= settings.duration) playing_ = false;
 }

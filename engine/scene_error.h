@@ -1,15 +1,16 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "engine/data_error.h"
 
 namespace engine {
 
-// A scene file that cannot be loaded: the message names the file and the place in it.
-class SceneError : public std::runtime_error {
+// A scene or clip file that cannot be loaded: the message names the file and the place in it.
+class SceneError : public DataError {
  public:
   SceneError(const std::string& file, const std::string& jsonPath, const std::string& what)
-      : std::runtime_error(file + ": " + (jsonPath.empty() ? std::string("/") : jsonPath) + ": " + what) {}
+      : DataError(file, jsonPath, what) {}
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 #include "engine/behaviour.h"
 #include "engine/class_registry.h"
 #include "engine/clip.h"
+#include "engine/data_limits.h"
 #include "engine/engine.h"
+#include "engine/json_reader.h"
 #include "engine/scene.h"
 #include "engine/scene_error.h"
 
@@ -21,6 +23,11 @@ namespace {
 using nlohmann::json;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+const std::string kFloatRange = "a number within float range (at most 3.4e38 either way)";
+const std::string kIntRange = "a whole number from -2147483648 to 2147483647";
+
+std::string Count(int n) { return std::to_string(n); }
 
 class Loader : public BindContext {
  public:
@@ -33,10 +40,23 @@ class Loader : public BindContext {
     if (!root.contains("objects") || !root["objects"].is_array()) Fail("/objects", "expected a list of objects");
     const json& objects = root["objects"];
     // First every object, so that references may point forward in the file.
-    for (size_t i = 0; i < objects.size(); ++i) CreateTree(objects[i], nullptr, "/objects/" + std::to_string(i));
+    for (size_t i = 0; i < objects.size(); ++i) CreateTree(objects[i], nullptr, "/objects/" + std::to_string(i), 1);
     scene_->MarkLoaded();
-    for (auto& [object, source, path] : created_) FillObject(*object, *source, path);
-    for (auto& [object, source, path] : created_) CheckClipEvents(*object, path);
+    // Whatever the JSON library still objects to becomes this file's error at that object.
+    for (auto& [object, source, path] : created_) {
+      try {
+        FillObject(*object, *source, path);
+      } catch (const json::exception& e) {
+        Fail(path, JsonReader::Describe(e));
+      }
+    }
+    for (auto& [object, source, path] : created_) {
+      try {
+        CheckClipEvents(*object, path);
+      } catch (const json::exception& e) {
+        Fail(path, JsonReader::Describe(e));
+      }
+    }
     return std::move(scene_);
   }
 
@@ -87,12 +107,23 @@ class Loader : public BindContext {
 
   float Number(const json& j, const std::string& path) {
     if (!j.is_number()) Fail(path, "expected a number");
-    return static_cast<float>(j.get<double>());
+    auto v = JsonReader::ToFloat(j);
+    if (!v) Fail(path, "expected " + kFloatRange);
+    return *v;
   }
 
   int Integer(const json& j, const std::string& path) {
     if (!j.is_number_integer()) Fail(path, "expected a whole number");
-    return j.get<int>();
+    auto v = JsonReader::ToInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!v) Fail(path, "expected " + kIntRange);
+    return static_cast<int>(*v);
+  }
+
+  // A count in [0, most]; the message gives the range.
+  int Count(const json& j, int most, const std::string& path) {
+    auto v = j.is_number_integer() ? JsonReader::ToInteger(j, 0, most) : std::nullopt;
+    if (!v) Fail(path, "expected a whole number from 0 to " + engine::Count(most));
+    return static_cast<int>(*v);
   }
 
   bool Bool(const json& j, const std::string& path) {
@@ -131,8 +162,14 @@ class Loader : public BindContext {
     return c;
   }
 
-  void CreateTree(const json& j, GameObject* parent, const std::string& path) {
+  void CreateTree(const json& j, GameObject* parent, const std::string& path, int depth) {
     Object(j, path);
+    if (depth > DataLimits::kObjectDepth) {
+      Fail(path, "objects are nested deeper than " + engine::Count(DataLimits::kObjectDepth) + " levels");
+    }
+    if (static_cast<int>(created_.size()) >= DataLimits::kObjectsPerScene) {
+      Fail(path, "a scene holds at most " + engine::Count(DataLimits::kObjectsPerScene) + " objects");
+    }
     CheckKeys(j, path, {"name", "tag", "active", "position", "rotation", "scale", "anchor", "sprite", "text",
                         "collider", "body", "clips", "animator", "particles", "sound", "camera", "button",
                         "behaviours", "children"});
@@ -144,7 +181,7 @@ class Loader : public BindContext {
     if (j.contains("children")) {
       const json& children = j["children"];
       if (!children.is_array()) Fail(path + "/children", "expected a list of objects");
-      for (size_t i = 0; i < children.size(); ++i) CreateTree(children[i], &o, path + "/children/" + std::to_string(i));
+      for (size_t i = 0; i < children.size(); ++i) CreateTree(children[i], &o, path + "/children/" + std::to_string(i), depth + 1);
     }
   }
 
@@ -183,7 +220,10 @@ class Loader : public BindContext {
       const json& c = Object(j["camera"], path + "/camera");
       CheckKeys(c, path + "/camera", {"halfHeight", "background"});
       o.camera = Camera{};
-      if (c.contains("halfHeight")) o.camera->halfHeight = Number(c["halfHeight"], path + "/camera/halfHeight");
+      if (c.contains("halfHeight")) {
+        o.camera->halfHeight = Number(c["halfHeight"], path + "/camera/halfHeight");
+        if (!(o.camera->halfHeight > 0.0f)) Fail(path + "/camera/halfHeight", "expected a number above 0");
+      }
       if (c.contains("background")) o.camera->background = ReadColor(c["background"], path + "/camera/background");
     }
     if (j.contains("clips")) ReadClips(o, j["clips"], path + "/clips");
@@ -265,16 +305,12 @@ class Loader : public BindContext {
     for (const auto& [name, value] : j.items()) {
       std::string p = path + "/" + name;
       if (value.is_string()) {
-        std::string rel = value.get<std::string>();
         std::string file = ResolveAsset(value, p);
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
         json clip;
         try {
-          clip = json::parse(buffer.str());
-        } catch (const json::parse_error& e) {
-          throw SceneError(file, "", std::string("malformed JSON: ") + e.what());
+          clip = JsonReader::ReadFile(file);
+        } catch (const DataError& e) {
+          throw SceneError(e.file(), e.jsonPath(), e.problem());
         }
         o.clips->Add(SceneLoader::ParseClip(clip, name, file, ""));
       } else {
@@ -313,8 +349,13 @@ class Loader : public BindContext {
     auto& s = ps.settings;
     if (j.contains("duration")) s.duration = Number(j["duration"], path + "/duration");
     if (j.contains("loop")) s.loop = Bool(j["loop"], path + "/loop");
-    if (j.contains("burst")) s.burst = Integer(j["burst"], path + "/burst");
-    if (j.contains("rate")) s.rate = Number(j["rate"], path + "/rate");
+    if (j.contains("burst")) s.burst = Count(j["burst"], DataLimits::kParticlesPerSystem, path + "/burst");
+    if (j.contains("rate")) {
+      s.rate = Number(j["rate"], path + "/rate");
+      if (!(s.rate >= 0.0f && s.rate <= DataLimits::kEmissionRate)) {
+        Fail(path + "/rate", "expected particles per second from 0 to " + engine::Count(static_cast<int>(DataLimits::kEmissionRate)));
+      }
+    }
     if (j.contains("lifetime")) s.lifetime = ReadVec2(j["lifetime"], path + "/lifetime");
     if (j.contains("speed")) s.speed = ReadVec2(j["speed"], path + "/speed");
     if (j.contains("sizeStart")) s.sizeStart = Number(j["sizeStart"], path + "/sizeStart");
@@ -325,8 +366,9 @@ class Loader : public BindContext {
     if (j.contains("image")) s.image = ResolveAsset(j["image"], path + "/image");
     if (j.contains("additive")) s.additive = Bool(j["additive"], path + "/additive");
     if (j.contains("order")) s.order = Integer(j["order"], path + "/order");
-    if (j.contains("maxParticles")) s.maxParticles = Integer(j["maxParticles"], path + "/maxParticles");
-    if (s.burst < 0 || s.rate < 0.0f || s.maxParticles < 0) Fail(path, "counts and rates cannot be negative");
+    if (j.contains("maxParticles")) {
+      s.maxParticles = Count(j["maxParticles"], DataLimits::kParticlesPerSystem, path + "/maxParticles");
+    }
     o.particles = ps;
   }
 
@@ -347,7 +389,11 @@ class Loader : public BindContext {
         for (const auto& [key, value] : fields.items()) {
           const FieldInfo* field = info->FindField(key);
           if (field == nullptr) Fail(p + "/fields/" + key, "class '" + cls + "' has no field '" + key + "'");
-          field->bind(*behaviour, value, *this, p + "/fields/" + key);
+          try {
+            field->bind(*behaviour, value, *this, p + "/fields/" + key);
+          } catch (const json::exception& e) {
+            Fail(p + "/fields/" + key, JsonReader::Describe(e));
+          }
         }
       }
       scene_->AttachBehaviour(o, *info, std::move(behaviour), std::move(fields));
@@ -430,7 +476,9 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
   auto fail = [&](const std::string& p, const std::string& what) { throw SceneError(file, p, what); };
   auto number = [&](const json& v, const std::string& p) {
     if (!v.is_number()) fail(p, "expected a number");
-    return static_cast<float>(v.get<double>());
+    auto f = JsonReader::ToFloat(v);
+    if (!f) fail(p, "expected " + kFloatRange);
+    return *f;
   };
   if (!j.is_object()) fail(path, "expected a clip object");
   for (const auto& [key, value] : j.items()) {
@@ -454,6 +502,9 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
   if (j.contains("tracks")) {
     const json& tracks = j["tracks"];
     if (!tracks.is_array()) fail(path + "/tracks", "expected a list of tracks");
+    if (tracks.size() > static_cast<size_t>(DataLimits::kTracksPerClip)) {
+      fail(path + "/tracks", "a clip has at most " + Count(DataLimits::kTracksPerClip) + " tracks");
+    }
     for (size_t i = 0; i < tracks.size(); ++i) {
       std::string p = path + "/tracks/" + std::to_string(i);
       const json& t = tracks[i];
@@ -476,6 +527,9 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
       else if (prop == "active") { track.property = ClipProperty::Active; width = 1; }
       else fail(p + "/property", "unknown property '" + prop + "'");
       if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) fail(p + "/keys", "expected a list of keys");
+      if (t["keys"].size() > static_cast<size_t>(DataLimits::kKeysPerTrack)) {
+        fail(p + "/keys", "a track has at most " + Count(DataLimits::kKeysPerTrack) + " keys");
+      }
       float last = -1.0f;
       for (size_t k = 0; k < t["keys"].size(); ++k) {
         std::string kp = p + "/keys/" + std::to_string(k);
@@ -500,6 +554,9 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
   if (j.contains("events")) {
     const json& events = j["events"];
     if (!events.is_array()) fail(path + "/events", "expected a list of events");
+    if (events.size() > static_cast<size_t>(DataLimits::kEventsPerClip)) {
+      fail(path + "/events", "a clip has at most " + Count(DataLimits::kEventsPerClip) + " events");
+    }
     for (size_t i = 0; i < events.size(); ++i) {
       std::string p = path + "/events/" + std::to_string(i);
       const json& e = events[i];
@@ -514,8 +571,11 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
       if (!e.contains("op") || !e["op"].is_string()) fail(p + "/op", "expected an operation name");
       ev.op = e["op"].get<std::string>();
       if (e.contains("arg")) {
-        if (!e["arg"].is_number_integer()) fail(p + "/arg", "expected a whole number");
-        ev.arg = e["arg"].get<int>();
+        auto arg = e["arg"].is_number_integer()
+                       ? JsonReader::ToInteger(e["arg"], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                       : std::nullopt;
+        if (!arg) fail(p + "/arg", "expected " + kIntRange);
+        ev.arg = static_cast<int>(*arg);
       }
       clip->events.push_back(ev);
     }
@@ -532,17 +592,24 @@ std::unique_ptr<Scene> SceneLoader::Load(Engine& engine, const std::string& name
   }
   auto found = engine.FindAsset(rel);
   if (!found) throw SceneError(rel, "", "no such scene file in the assets");
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) throw SceneError(*found, "", "cannot open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string text;
+  try {
+    text = JsonReader::ReadText(*found);
+  } catch (const DataError& e) {
+    throw SceneError(e.file(), e.jsonPath(), e.problem());
+  }
+  return FromText(engine, name, text, *found);
+}
+
+std::unique_ptr<Scene> SceneLoader::FromText(Engine& engine, const std::string& name, std::string_view text,
+                                             const std::string& file) {
   json root;
   try {
-    root = json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    throw SceneError(*found, "", std::string("malformed JSON: ") + e.what());
+    root = JsonReader::Parse(text, file);
+  } catch (const DataError& e) {
+    throw SceneError(e.file(), e.jsonPath(), e.problem());
   }
-  Loader loader(engine, name, *found);
+  Loader loader(engine, name, file);
   return loader.Run(root);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,7 @@ struct Clip;
 //          "tracks": [{"path": "child/grandchild", "property": "position"|"scale"|"rotation"|"color"|"active",
 //                      "keys": [[t, v...], ...]}],   (a null value keeps the object's own)
 //          "events": [{"time": s, "op": "Name", "arg": 1}]}
+// Sizes and counts are held to engine/data_limits.h.
 // Object references in fields and buttons are names unique in the file, or paths "a/b".
 // Besides the operations of behaviours, buttons and clip events may call "SetActive"
 // with "arg" 1 or 0 on any object, to show or hide it.
@@ -44,6 +46,9 @@ class SceneLoader {
  public:
   // Loads the named scene into a new Scene for `engine`.
   static std::unique_ptr<Scene> Load(Engine& engine, const std::string& name);
+  // The same from text already read; `file` names it in errors.
+  static std::unique_ptr<Scene> FromText(Engine& engine, const std::string& name, std::string_view text,
+                                         const std::string& file);
   // Parses one clip (also used for clip files).
   static std::shared_ptr<Clip> ParseClip(const nlohmann::json& j, const std::string& name, const std::string& file,
                                          const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_error.h"
+#include "engine/json_reader.h"
 #include "engine/services/legacy_key.h"
 
 namespace engine {
@@ -111,9 +113,10 @@ std::optional<LegacyStoreFile> LegacyStoreFile::Parse(std::string_view text, std
   if (text.size() > kMaxFileBytes) return fail("too large for a legacy store (over 1 MiB)");
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return fail("not a legacy store: not JSON (broken at byte " + std::to_string(e.byte) + ")");
+    j = JsonReader::Parse(text, "legacy store");
+  } catch (const DataError& e) {
+    return fail("not a legacy store: not JSON (" + e.problem() + (e.jsonPath().empty() ? "" : " at " + e.jsonPath()) +
+                ")");
   }
   if (!j.is_object() || StringField(j, "format") != kFormat) {
     return fail("not a legacy store: no \"format\": \"" + std::string(kFormat) + "\"");

@@ -13,34 +13,35 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.h"
+#include "engine/json_reader.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Four-digit years only, so every date written reads back.
+constexpr int64_t kFirstDate = 0;                 // 1970-01-01T00:00:00Z
+constexpr int64_t kLastDate = 253402300799;       // 9999-12-31T23:59:59Z
 
 [[noreturn]] void Bad(const std::string& where, const std::string& what) {
   throw std::runtime_error(where + " " + what);
 }
 
-int64_t ReadDate(const nlohmann::json& j, const std::string& where) {
-  int64_t t = 0;
-  if (!j.is_string() || !LocalGameServices::ParseTimestamp(j.get<std::string>(), &t)) {
-    Bad(where, "is not a date like \"2026-12-29T23:40:12Z\"");
-  }
-  return t;
-}
+int64_t ClampDate(int64_t t) { return std::clamp(t, kFirstDate, kLastDate); }
 
 }  // namespace
 
-LocalGameServices::LocalGameServices(std::string path, Log log, Clock clock)
-    : path_(std::move(path)), log_(std::move(log)), clock_(std::move(clock)) {
+LocalGameServices::LocalGameServices(std::string path, Log log, Clock clock, WriteReport report)
+    : path_(std::move(path)), log_(std::move(log)), clock_(std::move(clock)), report_(std::move(report)) {
   Load();
 }
 
@@ -50,21 +51,29 @@ int64_t LocalGameServices::SystemClock() {
 }
 
 std::string LocalGameServices::FormatTimestamp(int64_t unixSeconds) {
-  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::time_t t = static_cast<std::time_t>(ClampDate(unixSeconds));
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
 bool LocalGameServices::ParseTimestamp(const std::string& text, int64_t* unixSeconds) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+  // Digits exactly where they belong: sscanf alone also takes signs and spaces.
+  static constexpr const char* kShape = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != 20) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
-      used != static_cast<int>(text.size()) || text.size() != 20) {
+      used != static_cast<int>(text.size())) {
     return false;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return false;
+  if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
@@ -72,50 +81,80 @@ bool LocalGameServices::ParseTimestamp(const std::string& text, int64_t* unixSec
   tm.tm_hour = h;
   tm.tm_min = mi;
   tm.tm_sec = s;
-  *unixSeconds = static_cast<int64_t>(timegm(&tm));
+  int64_t t = static_cast<int64_t>(timegm(&tm));
+  // timegm carries 31 April over into May; such a date is not one we wrote.
+  if (FormatTimestamp(t) != text) return false;
+  *unixSeconds = t;
   return true;
 }
 
 void LocalGameServices::Load() {
+  RemoveStaleTemporaries(path_);
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
   std::map<std::string, Achievement> achievements;
   std::map<std::string, Best> bests;
+  std::vector<std::string> problems;
+  std::string text;
+  // One bad entry costs that entry (or its date) only; a file that is no such file at
+  // all is set aside whole.
   try {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(buffer.str());
+    text = JsonReader::ReadText(path_);
+    nlohmann::json j = JsonReader::Parse(text, path_);
     if (!j.is_object()) Bad("the file", "is not a JSON object");
     if (j.contains("version") && j["version"] != kFormatVersion) {
       Bad("\"version\"", "is " + j["version"].dump() + ", this build reads " + std::to_string(kFormatVersion));
     }
+    auto date = [&](const nlohmann::json& entry, const char* key, const std::string& where) -> int64_t {
+      int64_t t = 0;
+      auto it = entry.find(key);
+      if (it == entry.end() || !it->is_string() || !ParseTimestamp(it->get<std::string>(), &t)) {
+        problems.push_back(where + " is not a date from 1970 to 9999 like \"2026-12-29T23:40:12Z\"; 1970 is taken");
+        return 0;
+      }
+      return t;
+    };
     if (j.contains("leaderboards")) {
       const nlohmann::json& boards = j["leaderboards"];
-      if (!boards.is_object()) Bad("\"leaderboards\"", "is not an object");
-      for (const auto& [id, entry] : boards.items()) {
-        std::string where = "leaderboard \"" + id + "\"";
-        if (!entry.is_object()) Bad(where, "is not an object");
-        if (!entry.contains("score") || !entry["score"].is_number_integer()) Bad(where, "has no whole-number score");
-        Best b;
-        b.score = entry["score"].get<int64_t>();
-        b.postedAt = ReadDate(entry.value("date", nlohmann::json()), where + " date");
-        bests[id] = b;
+      if (!boards.is_object()) {
+        problems.push_back("\"leaderboards\" is not an object");
+      } else {
+        for (const auto& item : boards.items()) {
+          std::string where = "leaderboard \"" + item.key() + "\"";
+          const nlohmann::json& entry = item.value();
+          auto score = entry.is_object() && entry.contains("score")
+                           ? JsonReader::ToInteger(entry["score"], std::numeric_limits<int64_t>::min(),
+                                                   std::numeric_limits<int64_t>::max())
+                           : std::nullopt;
+          if (!score) {
+            problems.push_back(where + " has no whole-number score of 64 bits");
+            continue;
+          }
+          Best b;
+          b.score = *score;
+          b.postedAt = date(entry, "date", where + " date");
+          bests[item.key()] = b;
+        }
       }
     }
     if (j.contains("achievements")) {
       const nlohmann::json& list = j["achievements"];
-      if (!list.is_object()) Bad("\"achievements\"", "is not an object");
-      for (const auto& [id, entry] : list.items()) {
-        std::string where = "achievement \"" + id + "\"";
-        if (!entry.is_object()) Bad(where, "is not an object");
-        if (!entry.contains("percent") || !entry["percent"].is_number()) Bad(where, "has no percent");
-        Achievement a;
-        a.percent = entry["percent"].get<double>();
-        if (!(a.percent >= 0.0 && a.percent <= 100.0)) Bad(where, "percent is not between 0 and 100");
-        if (a.unlocked()) a.unlockedAt = ReadDate(entry.value("unlocked", nlohmann::json()), where + " unlock date");
-        achievements[id] = a;
+      if (!list.is_object()) {
+        problems.push_back("\"achievements\" is not an object");
+      } else {
+        for (const auto& item : list.items()) {
+          std::string where = "achievement \"" + item.key() + "\"";
+          const nlohmann::json& entry = item.value();
+          if (!entry.is_object() || !entry.contains("percent") || !entry["percent"].is_number() ||
+              !(entry["percent"].get<double>() >= 0.0 && entry["percent"].get<double>() <= 100.0)) {
+            problems.push_back(where + " has no percent from 0 to 100");
+            continue;
+          }
+          Achievement a;
+          a.percent = entry["percent"].get<double>();
+          if (a.unlocked()) a.unlockedAt = date(entry, "unlocked", where + " unlock date");
+          achievements[item.key()] = a;
+        }
       }
     }
   } catch (const std::exception& e) {
@@ -135,11 +174,27 @@ void LocalGameServices::Load() {
   }
   achievements_ = std::move(achievements);
   bests_ = std::move(bests);
+  if (problems.empty()) return;
+  std::string list;
+  for (const std::string& p : problems) list += (list.empty() ? "" : "; ") + p;
+  std::string why;
+  std::string aside = KeepCopyAside(path_, text, &why);
+  if (aside.empty()) {
+    writable_ = false;
+    log_(path_ + ": " + list + "; the file cannot be copied aside (" + why + "), so nothing new is saved over it");
+    return;
+  }
+  setAside_ = aside;
+  log_(path_ + ": " + list + "; the rest is kept (the file as it was is in " + aside + ")");
+  Save(achievements_, bests_);
 }
 
 bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,
                              const std::map<std::string, Best>& bests) {
-  if (!writable_) return false;
+  if (!writable_) {
+    if (report_) report_(false, "the file could not be read and is kept as it is");
+    return false;
+  }
   nlohmann::json j = nlohmann::json::object();
   j["version"] = kFormatVersion;
   nlohmann::json boards = nlohmann::json::object();
@@ -153,11 +208,13 @@ bool LocalGameServices::Save(const std::map<std::string, Achievement>& achieveme
   j["leaderboards"] = boards;
   j["achievements"] = list;
   std::string why;
-  if (!WriteFileAtomically(path_, j.dump(1) + "\n", &why)) {
+  bool ok = WriteFileAtomically(path_, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &why);
+  if (report_) {
+    report_(ok, why);
+  } else if (!ok) {
     log_(path_ + ": cannot save the game services (" + why + ")");
-    return false;
   }
-  return true;
+  return ok;
 }
 
 void LocalGameServices::Finish(Completion done, bool success) {
@@ -175,7 +232,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboar
     return;
   }
   std::map<std::string, Best> next = bests_;
-  next[leaderboardId] = Best{score, clock_()};
+  next[leaderboardId] = Best{score, ClampDate(clock_())};
   bool ok = Save(achievements_, next);
   if (ok) bests_ = std::move(next);
   Finish(std::move(done), ok);
@@ -196,7 +253,7 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
   std::map<std::string, Achievement> next = achievements_;
   Achievement& a = next[achievementId];
   a.percent = percent;
-  if (a.unlocked()) a.unlockedAt = clock_();
+  if (a.unlocked()) a.unlockedAt = ClampDate(clock_());
   bool ok = Save(next, bests_);
   if (ok) achievements_ = std::move(next);
   Finish(std::move(done), ok);

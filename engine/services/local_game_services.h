@@ -16,7 +16,8 @@ namespace engine {
 // Every report is written before its completion is queued, so the completion tells the
 // truth: false when the file could not be written (memory then keeps the old state, so a
 // retry writes again). Completions run in the Poll after the call, never inside it.
-// A file that cannot be read is moved aside under a new name and the client starts empty.
+// A file that cannot be read is moved aside under a new name and the client starts empty;
+// a file with some bad entries keeps the rest (its original bytes are copied aside).
 class LocalGameServices : public GameServices {
  public:
   enum class Screen { Achievements, Leaderboard };
@@ -31,10 +32,12 @@ class LocalGameServices : public GameServices {
   };
   using Log = std::function<void(const std::string& line)>;
   using Clock = std::function<int64_t()>;  // seconds since 1970 (UTC)
+  // Told after every write whether it reached the disk, and if not the system's reason.
+  using WriteReport = std::function<void(bool ok, const std::string& why)>;
 
   static constexpr const char* kFileName = "game_services.json";
 
-  LocalGameServices(std::string path, Log log, Clock clock = SystemClock);
+  LocalGameServices(std::string path, Log log, Clock clock = SystemClock, WriteReport report = {});
 
   void Activate() override {}
   void Authenticate(Completion done) override;
@@ -54,7 +57,8 @@ class LocalGameServices : public GameServices {
   const std::string& setAside() const { return setAside_; }
 
   static int64_t SystemClock();
-  // "2026-12-29T23:40:12Z" and back; Parse is false for anything not in that form.
+  // "2026-12-29T23:40:12Z" and back, years 1970 to 9999 (Format clamps to them); Parse
+  // is false for anything not in that form or outside those years.
   static std::string FormatTimestamp(int64_t unixSeconds);
   static bool ParseTimestamp(const std::string& text, int64_t* unixSeconds);
 
@@ -66,6 +70,7 @@ class LocalGameServices : public GameServices {
   std::string path_;
   Log log_;
   Clock clock_;
+  WriteReport report_;
   std::function<void(Screen)> open_;
   std::map<std::string, Achievement> achievements_;
   std::map<std::string, Best> bests_;

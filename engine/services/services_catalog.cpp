@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_error.h"
+#include "engine/json_reader.h"
+
 namespace engine {
 
 namespace {
@@ -60,16 +63,16 @@ bool ServicesCatalog::Load(const std::string& path) {
   leaderboards_.clear();
   error_.clear();
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot be opened");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(buffer.str());
+    nlohmann::json j = JsonReader::ReadFile(path);
     if (!j.is_object()) Bad("the file", "is not a JSON object");
     std::vector<Entry> achievements = ReadList(j, "achievements");
     std::vector<Entry> leaderboards = ReadList(j, "leaderboards");
     achievements_ = std::move(achievements);
     leaderboards_ = std::move(leaderboards);
+  } catch (const DataError& e) {
+    error_ = e.file() + ": " + (e.jsonPath().empty() ? "" : e.jsonPath() + ": ") + e.problem() +
+             "; the screens show ids instead of names";
+    return false;
   } catch (const std::exception& e) {
     error_ = path + ": " + e.what() + "; the screens show ids instead of names";
     return false;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include "engine/file_preferences.h"
 
@@ -48,7 +50,7 @@ TEST_F(PreferencesTest, ValuesLastAcrossOpeningsAndTypesStaySeparate) {
 }
 
 TEST_F(PreferencesTest, UnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
-  const std::string cases[] = {"{ not json", "[1, 2, 3]", R"({"ints": {"ztset": "one"}})", R"({"floats": []})"};
+  const std::string cases[] = {"{ not json", "[1, 2, 3]", "1e400", std::string("{\"ints\": \xff}"), ""};
   int n = 0;
   for (const std::string& broken : cases) {
     SCOPED_TRACE(broken);
@@ -80,7 +82,8 @@ TEST_F(PreferencesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewStoreNeverABrok
         p.SetFloat("padding" + std::to_string(i % 50), static_cast<float>(i));
       }
     }
-    ::usleep(static_cast<useconds_t>(2000 + round * 1500));
+    // Each write syncs the file and its folder: tens of milliseconds on a busy disk.
+    ::usleep(static_cast<useconds_t>(2000 + round * 4000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -108,12 +111,97 @@ TEST_F(PreferencesTest, AnUnreadableStoreThatCannotBeMovedAsideIsNeverWrittenOve
 }
 
 TEST_F(PreferencesTest, AFailedWriteIsReportedAndKeepsTheValueInMemory) {
-  std::string blocked = (dir / "no-such-dir-file").string();
-  fs::create_directories(blocked + ".tmp");  // the temporary file cannot be made
-  engine::FilePreferences p(blocked);
+  std::ofstream(dir / "a-file") << "x";
+  std::string blocked = (dir / "a-file" / "preferences.json").string();  // its folder is a file
+  std::vector<std::pair<bool, std::string>> reports;
+  engine::FilePreferences p(blocked, [&](bool ok, const std::string& why) { reports.emplace_back(ok, why); });
   p.SetInt("ztset", 1);
   EXPECT_FALSE(p.lastWriteOk());
   EXPECT_EQ(p.GetInt("ztset", 0), 1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].first);
+  EXPECT_EQ(reports[0].second, "Not a directory");
+  // Every write tries again.
+  fs::remove(dir / "a-file");
+  fs::create_directories(dir / "a-file");
+  p.SetInt("ztset", 2);
+  EXPECT_TRUE(p.lastWriteOk());
+  EXPECT_EQ(engine::FilePreferences(blocked).GetInt("ztset", 0), 2);
+}
+
+// A bad entry costs that entry only: it reads as its default, the rest stays, the file
+// as it was is kept aside, and the next start reads the store without complaint.
+TEST_F(PreferencesTest, ABadEntryCostsThatEntryOnly) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string badKey;
+  };
+  const Case cases[] = {
+      {"float beyond a float", R"({"ints": {"ztset": 1}, "floats": {"brp2": 0.05, "tops2": 1e39}})", "tops2"},
+      {"float as text", R"({"ints": {"ztset": 1}, "floats": {"brp2": 0.05, "tops2": "fast"}})", "tops2"},
+      {"int beyond 32 bits", R"({"ints": {"ztset": 1, "tm_clear": 4294967297}, "floats": {"brp2": 0.05}})", "tm_clear"},
+      {"int as a fraction", R"({"ints": {"ztset": 1, "tm_clear": 0.5}, "floats": {"brp2": 0.05}})", "tm_clear"},
+      {"ints not an object", R"({"ints": [1], "floats": {"brp2": 0.05}})", "ints"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(path) << c.text;
+    {
+      engine::FilePreferences p(path);
+      EXPECT_NE(p.openProblem().find(c.badKey), std::string::npos) << p.openProblem();
+      EXPECT_EQ(p.GetInt(c.badKey, -7), -7);
+      EXPECT_EQ(p.GetFloat(c.badKey, -7.0f), -7.0f);
+      EXPECT_EQ(p.GetFloat("brp2", 0.0f), 0.05f);
+      if (c.text.find(R"("ztset": 1)") != std::string::npos) {
+        EXPECT_EQ(p.GetInt("ztset", 0), 1);
+      }
+    }
+    std::stringstream kept;
+    kept << std::ifstream(path + ".unreadable-1").rdbuf();
+    EXPECT_EQ(kept.str(), c.text);
+    engine::FilePreferences again(path);
+    EXPECT_TRUE(again.openProblem().empty()) << again.openProblem();
+    EXPECT_EQ(again.GetFloat("brp2", 0.0f), 0.05f);
+  }
+}
+
+TEST_F(PreferencesTest, AFloatThatCannotBeWrittenIsRefusedWhenSet) {
+  engine::FilePreferences p(path);
+  p.SetFloat("tops2", 42.5f);
+  for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    p.SetFloat("tops2", bad);
+    EXPECT_EQ(p.GetFloat("tops2", 0.0f), 42.5f);
+  }
+  p.SetFloat("tops2", std::numeric_limits<float>::max());
+  engine::FilePreferences again(path);
+  EXPECT_TRUE(again.openProblem().empty()) << again.openProblem();
+  EXPECT_EQ(again.GetFloat("tops2", 0.0f), std::numeric_limits<float>::max());
+}
+
+// Leftovers of a writer killed mid-write go when the store opens; a running one's stay.
+TEST_F(PreferencesTest, StaleTemporaryFilesOfOursGoWhenTheStoreOpens) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = path + ".tmp." + std::to_string(child) + ".0";
+  const std::string old = path + ".tmp";
+  const std::string running = path + ".tmp.1.0";  // init never exits
+  const std::string other = (dir / "notes.tmp.5.0").string();
+  for (const std::string& f : {gone, old, running, other}) std::ofstream(f) << "half";
+  engine::FilePreferences p(path);
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+  p.SetInt("ztset", 1);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("preferences.json.tmp.", 0) == 0;
+  EXPECT_EQ(files, 1);  // only the running one's; a write leaves none of its own
 }
 
 }  // namespace

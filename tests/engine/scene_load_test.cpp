@@ -33,7 +33,34 @@ TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
     const char* message;  // part of the message
   };
   const Case cases[] = {
-      {"malformed", R"({"objects": [ {"name": "a"} )", "/", "malformed JSON"},
+      {"malformed", R"({"objects": [ {"name": "a"} )", "/objects/0", "malformed JSON"},
+      // Numbers: beyond a double, beyond a float, beyond 32 bits, beyond a field's limit.
+      {"beyond a double", R"({"objects": [{"name": "a", "rotation": 1e400}]})", "/objects/0/rotation",
+       "number overflow"},
+      {"beyond a float", R"({"objects": [{"name": "a", "rotation": 1e39}]})", "/objects/0/rotation",
+       "within float range"},
+      {"int beyond 32 bits", R"({"objects": [{"name": "a", "sprite": {"order": 5000000000}}]})",
+       "/objects/0/sprite/order", "from -2147483648 to 2147483647"},
+      {"field int beyond 32 bits",
+       R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
+       "/objects/0/behaviours/0/fields/count", "from -2147483648 to 2147483647"},
+      {"field float beyond a float",
+       R"({"objects": [{"name": "a", "behaviours": [{"class": "Probe", "fields": {"speed": -1e39}}]}]})",
+       "/objects/0/behaviours/0/fields/speed", "within float range"},
+      {"emission rate", R"({"objects": [{"name": "a", "particles": {"rate": 1e10}}]})", "/objects/0/particles/rate",
+       "from 0 to 10000"},
+      {"burst", R"({"objects": [{"name": "a", "particles": {"burst": 50000000}}]})", "/objects/0/particles/burst",
+       "from 0 to 10000"},
+      {"negative size", R"({"objects": [{"name": "a", "particles": {"maxParticles": -1}}]})",
+       "/objects/0/particles/maxParticles", "from 0 to 10000"},
+      {"camera height", R"({"objects": [{"name": "a", "camera": {"halfHeight": 0}}]})", "/objects/0/camera/halfHeight",
+       "above 0"},
+      {"clip key beyond a double",
+       R"({"objects": [{"name": "a", "clips": {"c": {"length": 1, "tracks": [{"property": "scale", "keys": [[0, 1e999]]}]}}}]})",
+       "/objects/0/clips/c/tracks/0/keys/0/1", "number overflow"},
+      {"event argument beyond 32 bits",
+       R"({"objects": [{"name": "a", "clips": {"c": {"length": 1, "events": [{"time": 0, "op": "SetActive", "arg": 4294967296}]}}}]})",
+       "/objects/0/clips/c/events/0/arg", "from -2147483648 to 2147483647"},
       {"not an object", R"([1, 2])", "/", "a scene file holds a JSON object"},
       {"unknown key", R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour", "unknown key 'colour'"},
       {"no name", R"({"objects": [{"tag": "x"}]})", "/objects/0", "needs a \"name\""},
@@ -83,6 +110,67 @@ TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(game.engine->scene(), nullptr);
   }
+}
+
+// Files too big in one way or another: each stops at its limit with the limit named.
+TEST_F(SceneLoadTest, SizesBeyondTheLimitsStopTheLoadNamingTheLimit) {
+  auto chain = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
+      close += "]}";
+    }
+    return R"({"objects": [)" + open + close + "]}";
+  };
+  auto many = [](int n) {
+    std::string objects;
+    for (int i = 0; i < n; ++i) objects += (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) + "\"}";
+    return R"({"objects": [)" + objects + "]}";
+  };
+  auto keys = [](int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + std::string("[0, 1]");
+    return R"({"objects": [{"name": "a", "clips": {"c": {"length": 1, "tracks": [{"property": "scale", "keys": [)" +
+           list + "]}]}}}]}";
+  };
+  auto nested = [](int depth) { return R"({"objects": [{"name": "a", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}"; };
+  struct Case {
+    const char* what;
+    std::string json;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"objects in objects", chain(65), "nested deeper than 64 levels"},
+      {"objects in a scene", many(10001), "at most 10000 objects"},
+      {"keys in a track", keys(10001), "at most 10000 keys"},
+      {"JSON in JSON", nested(300), "nested deeper than 256 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("big", c.json);
+    engine::HeadlessGame game(RegisterTestClasses, {dir.string(), TOLVARIN_ENGINE_FIXTURES});
+    EXPECT_FALSE(game.Load("big"));
+    EXPECT_NE(game.engine->error().find((dir / "scenes" / "big.json").string() + ": /objects/"), std::string::npos)
+        << game.engine->error().substr(0, 300);
+    EXPECT_NE(game.engine->error().find(c.message), std::string::npos) << game.engine->error().substr(0, 300);
+  }
+  // Just inside the limits is fine.
+  for (const std::string& fits : {chain(64), keys(10000)}) {
+    Write("big", fits);
+    engine::HeadlessGame game(RegisterTestClasses, {dir.string(), TOLVARIN_ENGINE_FIXTURES});
+    EXPECT_TRUE(game.Load("big")) << game.engine->error();
+  }
+}
+
+TEST_F(SceneLoadTest, AClipFileWithANumberBeyondADoubleNamesTheClipFile) {
+  fs::create_directories(dir / "clips");
+  std::ofstream(dir / "clips" / "bad.json") << R"({"length": 1, "tracks": [{"property": "rotation", "keys": [[0, 1e400]]}]})";
+  Write("uses", R"({"objects": [{"name": "a", "clips": {"spin": "clips/bad.json"}}]})");
+  engine::HeadlessGame game(RegisterTestClasses, {dir.string(), TOLVARIN_ENGINE_FIXTURES});
+  EXPECT_FALSE(game.Load("uses"));
+  EXPECT_NE(game.engine->error().find((dir / "clips" / "bad.json").string() + ": /tracks/0/keys/0/1: number overflow"),
+            std::string::npos)
+      << game.engine->error();
 }
 
 TEST_F(SceneLoadTest, AFailedLoadLeavesTheRunningSceneInPlace) {

@@ -168,7 +168,10 @@ TEST(LocalGameServices, ANewClientOnTheSameFolderSeesEverything) {
   auto j = nlohmann::json::parse(sdltest::ReadText(h.path));
   EXPECT_EQ(j["version"], 1);
   EXPECT_EQ(j["leaderboards"]["tolvarin.leaderboard.besttime"]["date"], "2026-12-28T23:20:00Z");
-  EXPECT_FALSE(fs::exists(h.path + ".tmp"));
+  // And no temporary file is left beside it.
+  for (const auto& e : fs::directory_iterator(fs::path(h.path).parent_path())) {
+    EXPECT_EQ(e.path().filename(), LocalGameServices::kFileName);
+  }
 }
 
 TEST(LocalGameServices, TimestampsReadBackAndOddOnesAreRefused) {
@@ -177,8 +180,12 @@ TEST(LocalGameServices, TimestampsReadBackAndOddOnesAreRefused) {
     EXPECT_TRUE(LocalGameServices::ParseTimestamp(LocalGameServices::FormatTimestamp(t), &back));
     EXPECT_EQ(back, t);
   }
+  // Four-digit years both ways: a year below 1000 once came out as "999-...".
+  EXPECT_EQ(LocalGameServices::FormatTimestamp(-30000000000), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(LocalGameServices::FormatTimestamp(400000000000), "9999-12-31T23:59:59Z");
   for (const char* bad : {"", "2026-12-29", "2026-12-29T23:40:12", "2026-13-01T00:00:00Z", "2026-12-29T23:40:12Z!",
-                          "yesterday"}) {
+                          "yesterday", "0999-01-01T00:00:00Z", "1969-12-31T23:59:59Z", "2026-02-31T00:00:00Z",
+                          "+026-12-29T23:40:12Z", "2026-12-29T23:40: 2Z", "2026-12-29T23:40:60Z"}) {
     int64_t t = 0;
     EXPECT_FALSE(LocalGameServices::ParseTimestamp(bad, &t)) << bad;
   }
@@ -188,10 +195,7 @@ TEST(LocalGameServices, AnUnreadableFileIsMovedAsideWholeAndTheClientStartsEmpty
   const std::pair<const char*, const char*> cases[] = {
       {"not JSON", "{\"leaderboards\": {"},
       {"not an object", "[1, 2]"},
-      {"score not a number", R"({"leaderboards": {"b": {"score": "lots", "date": "2026-12-29T23:40:12Z"}}})"},
-      {"bad date", R"({"leaderboards": {"b": {"score": 5, "date": "soon"}}})"},
-      {"percent out of range", R"({"achievements": {"a": {"percent": 140}}})"},
-      {"unlocked without a date", R"({"achievements": {"a": {"percent": 100}}})"},
+      {"number beyond a double", R"({"leaderboards": {"b": {"score": 1e400}}})"},
       {"newer version", R"({"version": 2, "leaderboards": {}})"},
       {"empty file", ""},
   };
@@ -219,6 +223,57 @@ TEST(LocalGameServices, AnUnreadableFileIsMovedAsideWholeAndTheClientStartsEmpty
     EXPECT_EQ(o.success, true);
     EXPECT_EQ(sdltest::ReadText(aside), text);
     EXPECT_EQ(h.Open()->bests().at("b").score, 9);
+  }
+}
+
+// One bad entry costs that entry only (a bad date only the date); the rest is kept, the
+// file as it was is copied aside, and the next start reads what was written back.
+TEST(LocalGameServices, ABadEntryCostsThatEntryOnly) {
+  const std::string good = R"("good": {"score": 7, "date": "2026-12-29T23:40:12Z"})";
+  const std::string earned = R"("won": {"percent": 100, "unlocked": "2026-12-29T23:40:12Z"})";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<int64_t> badScore;      // the "b" board's score after, if kept
+    std::optional<double> badPercent;     // the "a" achievement's percent after, if kept
+  };
+  auto file = [&](const std::string& board, const std::string& achievement) {
+    return R"({"version": 1, "leaderboards": {)" + good + (board.empty() ? "" : ", " + board) +
+           R"(}, "achievements": {)" + earned + (achievement.empty() ? "" : ", " + achievement) + "}}";
+  };
+  const Case cases[] = {
+      {"score not a number", file(R"("b": {"score": "lots", "date": "2026-12-29T23:40:12Z"})", ""), {}, {}},
+      {"score beyond 64 bits", file(R"("b": {"score": 18446744073709551615, "date": "2026-12-29T23:40:12Z"})", ""), {}, {}},
+      {"year below 1000", file(R"("b": {"score": 5, "date": "0999-01-01T00:00:00Z"})", ""), 5, {}},
+      {"bad date", file(R"("b": {"score": 5, "date": "soon"})", ""), 5, {}},
+      {"percent out of range", file("", R"("a": {"percent": 140})"), {}, {}},
+      {"unlocked without a date", file("", R"("a": {"percent": 100})"), {}, 100.0},
+      {"board not an object", file(R"("b": [5])", ""), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(sdltest::TempDir("lgs-entry"));
+    WriteText(h.path, c.text);
+    auto services = h.Open();
+    ASSERT_EQ(h.log.size(), 1u);
+    EXPECT_NE(h.log[0].find(h.path), std::string::npos) << h.log[0];
+    EXPECT_EQ(services->setAside(), h.path + ".unreadable-1");
+    EXPECT_EQ(sdltest::ReadText(h.path + ".unreadable-1"), c.text);
+    EXPECT_EQ(services->bests().at("good").score, 7);
+    EXPECT_TRUE(services->achievements().at("won").unlocked());
+    EXPECT_EQ(services->bests().count("b") ? std::optional<int64_t>(services->bests().at("b").score) : std::nullopt,
+              c.badScore);
+    EXPECT_EQ(services->achievements().count("a") ? std::optional<double>(services->achievements().at("a").percent)
+                                                  : std::nullopt,
+              c.badPercent);
+    // Written back at once: the next start has nothing to complain about and the same values.
+    h.log.clear();
+    auto again = h.Open();
+    EXPECT_TRUE(h.log.empty()) << h.log[0];
+    EXPECT_EQ(again->bests().size(), services->bests().size());
+    EXPECT_EQ(again->achievements().size(), services->achievements().size());
+    for (const auto& [id, b] : services->bests()) EXPECT_EQ(again->bests().at(id).postedAt, b.postedAt) << id;
+    for (const auto& [id, a] : services->achievements()) EXPECT_EQ(again->achievements().at(id).unlockedAt, a.unlockedAt) << id;
   }
 }
 

@@ -149,6 +149,11 @@ TEST(EncryptedLegacyStore, ADamagedFileReadsEveryDefaultLogsOnceAndIsLeftAsItWas
       {"truncated", [](const std::string& t) { return t.substr(0, t.size() / 2); }, "not JSON"},
       {"garbage", [](const std::string&) { return std::string("\x89\x00\xff\x13garbage\n", 12); }, "not JSON"},
       {"other json", [](const std::string&) { return std::string("{\"brp\": 0.05}"); }, "format"},
+      // Once an abort at every first launch: the JSON library's out_of_range went uncaught.
+      {"beyond a double", [](const std::string&) { return std::string("1e400"); }, "number overflow"},
+      {"beyond a double inside",
+       [](const std::string& t) { return t.substr(0, t.find("\"iterations\"")) + "\"iterations\": 1e400}"; },
+       "at /iterations"},
       {"newer version", [](const std::string& t) { return EditJson(t, [](auto& j) { j["version"] = 2; }); },
        "version 2"},
       {"other kdf", [](const std::string& t) { return EditJson(t, [](auto& j) { j["kdf"] = "md5"; }); }, "kdf"},

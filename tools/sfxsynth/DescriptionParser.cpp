@@ -164,7 +164,8 @@ SoundDescription DescriptionParser::Parse(std::string_view text, const std::stri
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only syntax: a number beyond a double (1e400) is the library's out_of_range.
     throw DescriptionError(source + ": malformed JSON: " + e.what());
   }
   const Context ctx(source, "");
