@@ -93,11 +93,32 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
       return false;
     }
   }
+  saves_ = std::make_unique<SaveMonitor>(dataDir, log, [this] {
+    if (overlay_) {
+      overlay_->ShowSaveProblem();
+    } else {
+      saveNoticeDue_ = true;
+    }
+  });
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
+  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    saves_->FolderFailed(ec.message());
+  } else {
+    // Before anything is read: a second copy must not set aside or rewrite the first's files.
+    std::string why;
+    if (DataFolderLock::Acquire(dataDir, &folderLock_, &why) == DataFolderLock::Result::Taken) {
+      *error = "another copy of the game is already using the data folder " + dataDir +
+               "; close it first, or give this one another folder with --data-dir";
+      return false;
+    }
+  }
+  auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
+  preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"), report);
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
-  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log);
+  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
+                                                      LocalGameServices::SystemClock, report);
   legacy_ = std::make_unique<EncryptedLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
 
   pictures_ = std::make_unique<SvgTextureCache>(renderer_);
@@ -119,6 +140,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   }
   overlay_ = std::make_unique<ServicesOverlay>(renderer_, *texts_, *gameServices_, catalog_);
   overlay_->SetLanguage(language_);
+  if (saveNoticeDue_) overlay_->ShowSaveProblem();
   overlay_->SetKnownIds(options.achievementIds, options.leaderboardIds);
   gameServices_->SetScreenOpener([this](LocalGameServices::Screen screen) {
     overlay_->Open(screen);

@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include "engine/backend.h"
+#include "engine/data_folder_lock.h"
 #include "engine/file_preferences.h"
+#include "engine/save_monitor.h"
 #include "engine/sdl/frame_clock.h"
 #include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/sdl_audio.h"
@@ -94,6 +96,7 @@ class SdlBackend : public Backend {
   SdlAudio& sdlAudio() { return *audio_; }
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
+  const SaveMonitor& saves() const { return *saves_; }
   const std::string& legacyStoreFile() const { return legacy_->path(); }
   LocalGameServices& localServices() { return *gameServices_; }
   ServicesOverlay& overlay() { return *overlay_; }
@@ -124,6 +127,9 @@ class SdlBackend : public Backend {
   SdlInput input_;
   std::unique_ptr<SdlPlatform> platform_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<DataFolderLock> folderLock_;
+  std::unique_ptr<SaveMonitor> saves_;
+  bool saveNoticeDue_ = false;
   std::unique_ptr<FilePreferences> preferences_;
   std::unique_ptr<LocalGameServices> gameServices_;
   std::unique_ptr<EncryptedLegacyStore> legacy_;

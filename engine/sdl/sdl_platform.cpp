@@ -6,6 +6,9 @@
 
 #include <SDL_image.h>
 
+#include "engine/atomic_file.h"
+#include "engine/cache_folder.h"
+
 namespace engine {
 
 namespace {
@@ -46,18 +49,10 @@ void SdlPlatform::OpenLink(const std::string& url) {
 
 std::string SdlPlatform::TempCacheDir() {
   if (cacheDir_.empty()) {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg != '\0') {
-      base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-      base = std::filesystem::path(home) / ".cache";
-    } else if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
-      base = std::filesystem::path(pref) / "cache";
-      SDL_free(pref);
-    } else {
-      base = std::filesystem::temp_directory_path();
-    }
-    cacheDir_ = (base / "tolvarin").string();
+    std::string why;
+    cacheDir_ = CacheFolder::Locate("tolvarin", &why);
+    if (cacheDir_.empty()) Log(why);
+    return cacheDir_;
   }
   std::error_code ec;
   std::filesystem::create_directories(cacheDir_, ec);
@@ -66,11 +61,12 @@ std::string SdlPlatform::TempCacheDir() {
 }
 
 bool SdlPlatform::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  return static_cast<bool>(out);
+  // A fresh file of our own, renamed into place: a link planted under the name is
+  // replaced, never written through.
+  std::string why;
+  if (WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()), &why)) return true;
+  Log("cannot write " + path + ": " + why);
+  return false;
 }
 
 std::optional<RgbImage> SdlPlatform::ReadBackBuffer() {

@@ -16,7 +16,8 @@ class SdlPlatform : public Platform {
 
   void OpenLink(const std::string& url) override;
   void Quit() override { quitRequested_ = true; }
-  // $XDG_CACHE_HOME/tolvarin or ~/.cache/tolvarin on Linux; made on first use.
+  // $XDG_CACHE_HOME/tolvarin or ~/.cache/tolvarin, else a private mkdtemp folder
+  // (CacheFolder); made on first use.
   std::string TempCacheDir() override;
   bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) override;
   // The back buffer, read between drawing and presenting (as the engine's end-of-frame

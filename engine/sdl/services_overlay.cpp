@@ -42,10 +42,20 @@ void ServicesOverlay::SetKnownIds(std::vector<std::string> achievements, std::ve
 
 std::string ServicesOverlay::Say(const char* en, const char* ko) const { return language_ == "ko" ? ko : en; }
 
-void ServicesOverlay::ShowToast(std::string line1, std::string line2) {
+void ServicesOverlay::ShowToast(std::string line1, std::string line2, float seconds) {
   toast1_ = std::move(line1);
   toast2_ = std::move(line2);
-  toastLeft_ = kToastSeconds;
+  toastLeft_ = seconds;
+}
+
+void ServicesOverlay::ShowSaveProblem() {
+  const char* en = "Progress cannot be saved";
+  const char* ko = "진행 상황을 저장할 수 없습니다";
+  if (language_ == "ko") {
+    ShowToast(ko, en, kSaveProblemSeconds);
+  } else {
+    ShowToast(en, ko, kSaveProblemSeconds);
+  }
 }
 
 void ServicesOverlay::ShowSaved(const std::string& savedPath) {

@@ -23,6 +23,7 @@ class ServicesOverlay {
  public:
   using Screen = LocalGameServices::Screen;
   static constexpr float kToastSeconds = 2.5f;
+  static constexpr float kSaveProblemSeconds = 6.0f;
 
   ServicesOverlay(SDL_Renderer* renderer, TextCache& texts, const LocalGameServices& services,
                   const ServicesCatalog& catalog);
@@ -40,7 +41,9 @@ class ServicesOverlay {
   std::optional<Screen> screen() const { return screen_; }
   bool open() const { return screen_.has_value(); }
 
-  void ShowToast(std::string line1, std::string line2 = "");
+  void ShowToast(std::string line1, std::string line2 = "", float seconds = kToastSeconds);
+  // That progress cannot be saved: the player's language first, the other one below.
+  void ShowSaveProblem();
   // The notice for a shared picture: where it went, or that it could not be saved.
   void ShowSaved(const std::string& savedPath);
   bool toastVisible() const { return toastLeft_ > 0.0f; }
