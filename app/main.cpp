@@ -14,7 +14,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 #include "engine/sdl/sdl_backend.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "results/game_services_ids.h"
 
 namespace {
