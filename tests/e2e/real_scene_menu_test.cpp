@@ -6,7 +6,7 @@
 
 #include "engine/headless/headless_game.h"
 #include "frontend/build_settings.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "tests/e2e/e2e_support.h"
 
