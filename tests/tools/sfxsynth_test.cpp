@@ -191,7 +191,7 @@ TEST(DescriptionParser, RejectsBadDescriptionsWithOneMessageNamingFileAndPlace) 
   const std::string sine = R"("wave": "sine", "duration": 0.2, "freq": 440)";
   const std::vector<BadCase> cases = {
       {"{\"layers\": [", "malformed JSON"},
-      {OneLayer(R"("wave": "sine", "duration": 0.2, "freq": 1e400)"), "malformed JSON: [json.exception.out_of_range.406]"},
+      {OneLayer(R"("wave": "sine", "duration": 0.2, "freq": 1e400)"), "layers/0/freq: number overflow parsing '1e400'"},
       {"[1, 2]", "expected a JSON object"},
       {R"({"layers": []})", "layers: expected a non-empty array"},
       {R"({"seed": -3, "layers": [{)" + sine + "}]}", "seed: expected a whole number"},

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DescriptionError.h"
+#include "engine/data_error.h"
+#include "engine/json_reader.h"
 
 namespace sfx {
 namespace {
@@ -163,10 +165,11 @@ Layer ReadLayer(const json& object, const Context& ctx) {
 SoundDescription DescriptionParser::Parse(std::string_view text, const std::string& source) {
   json root;
   try {
-    root = json::parse(text);
-  } catch (const json::exception& e) {
-    // Not only syntax: a number beyond a double (1e400) is the library's out_of_range.
-    throw DescriptionError(source + ": malformed JSON: " + e.what());
+    // The game's one reader of JSON data: whatever the library objects to (a number
+    // beyond a double too) comes back naming the file and the JSON path.
+    root = engine::JsonReader::Parse(text, source);
+  } catch (const engine::DataError& e) {
+    throw DescriptionError(e.what());
   }
   const Context ctx(source, "");
   if (!root.is_object()) ctx.Fail("expected a JSON object at the top level");
