@@ -38,7 +38,7 @@ struct WebGame {
 };
 
 // Lives as long as the page: the browser's loop calls into it after main has returned.
-WebGame* game = nullptr;
+WebGame* theGame = nullptr;
 
 // clang-format off
 EM_JS(void, tolvarin_js_failed, (const char* message), {
@@ -53,20 +53,20 @@ void Fail(const std::string& message) {
 }
 
 bool Frame() {
-  bool goOn = game->engine->Frame();
-  if (!game->backend->error().empty()) {
-    Fail(game->backend->error());
+  bool goOn = theGame->engine->Frame();
+  if (!theGame->backend->error().empty()) {
+    Fail(theGame->backend->error());
     return false;
   }
-  if (!game->engine->error().empty()) {
-    Fail(game->engine->error());
+  if (!theGame->engine->error().empty()) {
+    Fail(theGame->engine->error());
     return false;
   }
   return goOn;
 }
 
 void Hidden(bool hidden) {
-  engine::SdlBackend& backend = *game->backend;
+  engine::SdlBackend& backend = *theGame->backend;
   if (hidden) {
     backend.clock().Pause();
     backend.sdlAudio().Pause();
@@ -118,7 +118,7 @@ void Start() {
     delete g;
     return Fail(why);
   }
-  game = g;
+  theGame = g;
   engine::PageLoop::Run({Frame, Hidden});
 }
 
@@ -128,9 +128,9 @@ extern "C" {
 
 // The game's state for the page's tests, as JSON; null before the game has started.
 EMSCRIPTEN_KEEPALIVE const char* tolvarin_state_json() {
-  if (game == nullptr) return nullptr;
+  if (theGame == nullptr) return nullptr;
   nlohmann::json state;
-  engine::Engine& e = *game->engine;
+  engine::Engine& e = *theGame->engine;
   const engine::Scene* scene = e.scene();
   state["scene"] = scene != nullptr ? scene->name() : "";
   state["state"] = game::TestManager::state;
@@ -138,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE const char* tolvarin_state_json() {
   state["best"] = game::Load(e.preferences(), game::SavedKeys::tops2);
   state["gameTime"] = e.time().time();
   state["frames"] = e.time().frameCount();
-  state["paused"] = game->backend->paused();
+  state["paused"] = theGame->backend->paused();
   state["language"] = e.input().language();
   state["platform"] = e.input().platform();
   state["saves"] = engine::BrowserStorage::savesDone();
@@ -150,19 +150,19 @@ EMSCRIPTEN_KEEPALIVE const char* tolvarin_state_json() {
   }
   state["lasersLeft"] = left;
   state["lasersRight"] = right;
-  game->stateJson = state.dump();
-  return game->stateJson.c_str();
+  theGame->stateJson = state.dump();
+  return theGame->stateJson.c_str();
 }
 
 // Where a named object of the open scene is, in the canvas's pixels, as JSON (so tests
 // can tap it); null when the scene has no such object.
 EMSCRIPTEN_KEEPALIVE const char* tolvarin_object_json(const char* name) {
-  if (game == nullptr || name == nullptr || game->engine->scene() == nullptr) return nullptr;
-  const engine::Scene& scene = *game->engine->scene();
+  if (theGame == nullptr || name == nullptr || theGame->engine->scene() == nullptr) return nullptr;
+  const engine::Scene& scene = *theGame->engine->scene();
   const engine::GameObject* object = scene.Find(name);
   if (object == nullptr) return nullptr;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(game->backend->renderer(), &w, &h);
+  SDL_GetRendererOutputSize(theGame->backend->renderer(), &w, &h);
   SDL_Rect viewport = engine::SdlBackend::ViewportFor(w, h);
   engine::Vec2 p = scene.view().WorldToScreen(object->WorldPosition().xy());
   nlohmann::json where;
@@ -171,8 +171,8 @@ EMSCRIPTEN_KEEPALIVE const char* tolvarin_object_json(const char* name) {
   where["y"] = p.y + static_cast<float>(viewport.y);
   where["canvasWidth"] = w;
   where["canvasHeight"] = h;
-  game->stateJson = where.dump();
-  return game->stateJson.c_str();
+  theGame->stateJson = where.dump();
+  return theGame->stateJson.c_str();
 }
 
 }  // extern "C"

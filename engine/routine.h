@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/coroutine.h"
+#include <coroutine>
 #include <exception>
 
 namespace engine {

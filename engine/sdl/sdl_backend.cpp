@@ -219,6 +219,11 @@ void SdlBackend::DescribeDevice(Input& input) {
 }
 
 float SdlBackend::BeginFrame(Input& input) {
+  // The fingers waiting in the queue were placed by the renderer against the viewport
+  // the last frame was drawn with.
+  SDL_Rect drawn{};
+  SDL_RenderGetViewport(renderer_, &drawn);
+  input_.SetFingerFrame(drawn);
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) HandleEvent(e);
   // In the background nothing runs; the clock leaves the pause out of the next frame.

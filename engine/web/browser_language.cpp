@@ -7,7 +7,7 @@
 
 // clang-format off
 EM_JS(char*, tolvarin_js_language, (), {
-  var tag = (typeof navigator !== 'undefined' && navigator.language) ? navigator.language : '';
+  var tag = (typeof navigator !== 'undefined' && navigator.language) ? navigator.language : "";
   var size = lengthBytesUTF8(tag) + 1;
   var out = _malloc(size);
   stringToUTF8(tag, out, size);

@@ -14,7 +14,7 @@ EM_JS(void, tolvarin_js_share, (const unsigned char* bytes, int size, const char
   var fileName = UTF8ToString(name);
   var title = UTF8ToString(subject);
   var body = UTF8ToString(text);
-  var type = /\.png$/i.test(fileName) ? 'image/png' : 'application/octet-stream';
+  var type = fileName.toLowerCase().endsWith('.png') ? 'image/png' : 'application/octet-stream';
   var blob = new Blob([data], { type: type });
   var download = function() {
     var url = URL.createObjectURL(blob);
