@@ -21,7 +21,7 @@
 #include "engine/web/browser_storage.h"
 #include "engine/web/page_loop.h"
 #include "frontend/saved_keys.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"
 

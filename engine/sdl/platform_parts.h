@@ -15,7 +15,7 @@ using PlatformPreferences = SyncedFilePreferences;
 }  // namespace engine
 #else
 #include "engine/file_preferences.h"
-#include "engine/services/desktop_share_sheet.h"
+#include "engine/sdl/desktop_share_sheet.h"
 namespace engine {
 using PlatformLegacyStore = EncryptedLegacyStore;
 using PlatformPreferences = FilePreferences;

@@ -19,7 +19,7 @@
 #include "engine/sdl/platform_parts.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
-#include "engine/services/services_overlay.h"
+#include "engine/sdl/services_overlay.h"
 
 namespace engine {
 
