@@ -323,3 +323,37 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     assert.deepEqual(problems.filter((p) => !/Failed to load resource|ERR_CONNECTION_REFUSED/.test(p)), []);
   });
 });
+
+describe('a browser that cannot run the game', {concurrency: false}, () => {
+  let server;
+  let port;
+  before(async () => {
+    port = await freePort();
+    server = await startServer(port);
+  });
+  after(async () => { await stopServer(server); });
+
+  // WebGL is turned off in the browser itself; WebAssembly is taken away before the page runs.
+  for (const {what, flag, before: setup, says} of [
+    {what: 'no WebGL', flag: '--disable-3d-apis', says: /needs WebGL/},
+    {what: 'no WebAssembly', before: () => { delete window.WebAssembly; }, says: /needs a browser with WebAssembly/},
+  ]) {
+    test(`${what}: the page says so instead of staying blank`, async () => {
+      const args = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+      if (flag) args.push(flag);
+      const browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+      try {
+        const page = await browser.newPage();
+        if (setup) await page.evaluateOnNewDocument(setup);
+        await page.emulate({viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile'});
+        await page.goto(`http://127.0.0.1:${port}/`, {waitUntil: 'load'});
+        const shown = await page.$eval('#problem', (el) => ({hidden: el.hidden, text: el.textContent}));
+        assert.equal(shown.hidden, false);
+        assert.match(shown.text, says);
+        assert.equal(await page.$eval('#loading', (el) => el.hidden), true);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+});
