@@ -29,12 +29,14 @@ namespace {
 
 constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kDataDir = "/data";
+constexpr int kFramesBetweenSaves = 180;
 
 struct WebGame {
   std::unique_ptr<engine::SdlBackend> backend;
   engine::ClassRegistry registry;
   std::unique_ptr<engine::Engine> engine;
   std::string stateJson;
+  int framesSinceSave = 0;
 };
 
 // Lives as long as the page: the browser's loop calls into it after main has returned.
@@ -54,6 +56,13 @@ void Fail(const std::string& message) {
 
 bool Frame() {
   bool goOn = theGame->engine->Frame();
+  // The preferences save themselves on every write; the game-services file is written
+  // by its own code, so the folder also goes to the store every few seconds. A save
+  // copies only what changed.
+  if (++theGame->framesSinceSave >= kFramesBetweenSaves) {
+    theGame->framesSinceSave = 0;
+    engine::BrowserStorage::Save();
+  }
   if (!theGame->backend->error().empty()) {
     Fail(theGame->backend->error());
     return false;

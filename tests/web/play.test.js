@@ -170,7 +170,9 @@ describe('the game in a phone browser', {concurrency: false}, () => {
       if (skip && skip.active) {
         await tapAt(skip.x, skip.y);
       } else {
-        await tapAt(rect.left + rect.width / 2, rect.top + rect.height * 0.7);
+        // High on the screen, where no scene has a button: a tap that lands just as the
+        // menu opens must not press one.
+        await tapAt(rect.left + rect.width / 2, rect.top + rect.height * 0.3);
       }
       await sleep(700);
     }
@@ -219,6 +221,30 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     const menu = await toMenu();
     assert.equal(menu.state, 0);
     assert.equal(menu.best, 0);
+  });
+
+  test('sharing from the menu hands the browser a PNG of the screen', async () => {
+    // Headless Chromium on Linux cannot share files, so the page falls back to a download.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-downloads-'));
+    const session = await browser.target().createCDPSession();
+    try {
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+      const finished = new Promise((resolve) => {
+        let name = '';
+        session.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
+        session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(name); });
+      });
+      await tapObject('shareButton');
+      const name = await Promise.race([finished, sleep(15000).then(() => '')]);
+      assert.equal(name, 'shared img.png');
+      const bytes = fs.readFileSync(path.join(downloads, name));
+      assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+      assert.ok(bytes.length > 10000, `a whole screen, not an empty picture: ${bytes.length} bytes`);
+      assert.equal((await state()).scene, 'testmode', 'the game goes on');
+    } finally {
+      await session.detach();
+      fs.rmSync(downloads, {recursive: true, force: true});
+    }
   });
 
   test('a GAME START run with both halves touched fires both turrets and ends with a score', async () => {
