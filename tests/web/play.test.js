@@ -92,6 +92,12 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     }, name);
   }
 
+  // The state of the page's sound output (SDL's Web Audio context).
+  async function sound() {
+    return page.evaluate(() => (window.Module && Module.SDL2 && Module.SDL2.audioContext
+      ? Module.SDL2.audioContext.state : 'none'));
+  }
+
   async function canvasRect() {
     return page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
@@ -192,8 +198,8 @@ describe('the game in a phone browser', {concurrency: false}, () => {
       executablePath: chromium,
       headless: true,
       userDataDir: profile,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check'],
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+             '--no-default-browser-check'],
     });
     await openPage();
   });
@@ -221,6 +227,8 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     const menu = await toMenu();
     assert.equal(menu.state, 0);
     assert.equal(menu.best, 0);
+    // Headless Chromium lets Web Audio start without a touch, so this only shows it runs.
+    assert.equal(await sound(), 'running', 'the sound plays');
   });
 
   test('sharing from the menu hands the browser a PNG of the screen', async () => {
@@ -317,6 +325,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     await page.waitForFunction(() => document.hidden, {timeout: 5000});
     const hidden = await state();
     assert.equal(hidden.paused, true);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', {timeout: 5000});
     await sleep(1500);
     const later = await state();
     assert.ok(later.gameTime - hidden.gameTime < 0.05,
@@ -327,6 +336,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     await sleep(500);
     const shown = await state();
     assert.equal(shown.paused, false);
+    assert.equal(await sound(), 'running', 'the sound is back');
     assert.ok(shown.gameTime > later.gameTime, 'game time runs again');
     assert.ok(shown.gameTime - later.gameTime < 1.0, 'the hidden time is not made up for');
   });
