@@ -33,7 +33,8 @@ Vec2 FieldUnits::ToPixel(Point field, const View& view) {
   const double ppu = static_cast<double>(view.pixelsPerUnit());
   const double hw = view.screen().width * 0.5;
   const double hh = view.screen().height * 0.5;
-  return {Back(field.x, ppu, hw), -Back(field.y, ppu, -hh)};
+  // + 0: the top edge is +0, as a screen gives it, not -0.
+  return {Back(field.x, ppu, hw), -Back(field.y, ppu, -hh) + 0.0f};
 }
 
 }  // namespace engine
