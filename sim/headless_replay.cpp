@@ -2,7 +2,7 @@
 
 #include "engine/headless/headless_game.h"
 #include "engine/replay/replay_player.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/run_digest.h"
 #include "main/shared_state.h"
 

@@ -17,7 +17,7 @@
 #include "engine/replay/replay_recorder.h"
 #include "engine/replay/replay_writer.h"
 #include "engine/sdl/sdl_backend.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/run_digest.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
