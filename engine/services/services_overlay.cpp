@@ -243,6 +243,7 @@ int ServicesOverlay::Text(const std::string& s, float linePx, bool bold, Rgba c,
 }
 
 void ServicesOverlay::Draw(const SDL_Rect& viewport) {
+  if (!toastVisible()) toastBox_.reset();
   if (!screen_ && !toastVisible()) return;
   view_ = viewport;
   SDL_RenderSetViewport(renderer_, &view_);
@@ -431,7 +432,11 @@ void ServicesOverlay::DrawToast() {
   int h1 = U(21.0f * 1.2f), h2 = e2 != nullptr ? U(17.0f * 1.2f) : 0;
   int w = textW + 2 * padX, h = 2 * padY + h1 + (e2 != nullptr ? gap + h2 : 0);
   int x = X(270) - w / 2, y = U(900) - h;
-  FillRounded(x, y, w, h, std::min(h / 2, U(22)), {12, 14, 26, a(228)});
+  // Opaque enough that the game's own texts under it cannot be read through.
+  constexpr int kGround = 250;
+  FillRounded(x, y, w, h, std::min(h / 2, U(22)), {12, 14, 26, a(kGround)});
+  toastBox_ = SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  toastAlpha_ = static_cast<float>(a(kGround)) / 255.0f;
   Text(toast1_, 21.0f, true, {255, 255, 255, a(255)}, X(270), y + padY, TextAlign::Center, textW);
   if (e2 != nullptr) Text(toast2_, 17.0f, false, {176, 184, 220, a(255)}, X(270), y + padY + h1 + gap, TextAlign::Center, textW);
 }

@@ -45,6 +45,9 @@ class ServicesOverlay {
   void ShowSaved(const std::string& savedPath);
   bool toastVisible() const { return toastLeft_ > 0.0f; }
   const std::string& toastText() const { return toast1_; }
+  // Where the last drawn toast was, in the picture's pixels, and how opaque its ground.
+  std::optional<SDL_FRect> toastBox() const { return toastBox_; }
+  float toastAlpha() const { return toastAlpha_; }
 
   // True when the event is the overlay's (a screen is open).
   bool HandleEvent(const SDL_Event& e);
@@ -95,6 +98,8 @@ class ServicesOverlay {
   std::string toast1_;
   std::string toast2_;
   float toastLeft_ = 0.0f;
+  std::optional<SDL_FRect> toastBox_;
+  float toastAlpha_ = 0.0f;
   SDL_Rect view_{0, 0, 540, 960};
   float scale_ = 1.0f;
   int originX_ = 0;  // where logical x = 0 falls in a wider picture
