@@ -14,7 +14,17 @@ void stress::Start() {
   spin = k == 2 ? v : -v;
 }
 
-void stress::Update() { gameObject().transform().rotation += spin * 90.0f * engine().time().deltaTime(); }
+void stress::Update() {
+  engine::GameObject& self = gameObject();
+  self.transform().rotation += spin * 90.0f * engine().time().deltaTime();
+  // One that slipped past the shield only ever flies further out: once it has left the
+  // view on its way out, it goes back to the pool instead of flying on for good.
+  if (self.body) {
+    const engine::Vec2 p = self.WorldPosition().xy();
+    const engine::Vec2 v = self.body->velocity;
+    if (p.x * v.x + p.y * v.y > 0.0f && !scene().IsSeenByCamera(self)) self.SetActive(false);
+  }
+}
 
 void stress::OnTriggerEnter(engine::GameObject& other) {
   engine::GameObject& self = gameObject();

@@ -35,15 +35,20 @@ bool IsDir(const fs::path& p) {
 
 }  // namespace
 
+std::optional<std::string> InstalledAssetRoot() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return std::nullopt;
+  fs::path installed = fs::path(base) / ".." / "share" / "tolvarin" / "assets";
+  SDL_free(base);
+  if (!IsDir(installed)) return std::nullopt;
+  return fs::weakly_canonical(installed).string();
+}
+
 std::vector<std::string> DefaultAssetRoots() {
-  std::vector<std::string> roots;
-  if (char* base = SDL_GetBasePath()) {
-    fs::path installed = fs::path(base) / ".." / "share" / "tolvarin" / "assets";
-    SDL_free(base);
-    if (IsDir(installed)) roots.push_back(fs::weakly_canonical(installed).string());
-  }
-  for (const std::string& dir : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) roots.push_back(dir);
-  return roots;
+  // An installed program uses its own copy only: falling back to the folders it was
+  // built from would hide a broken install on the machine it was built on.
+  if (std::optional<std::string> installed = InstalledAssetRoot()) return {*installed};
+  return Split(TOLVARIN_BUILD_ASSET_DIRS, '|');
 }
 
 FontChoice FindFont(const std::string& option, const std::vector<std::string>& assetRoots) {
@@ -62,7 +67,9 @@ FontChoice FindFont(const std::string& option, const std::vector<std::string>& a
   }
   std::vector<fs::path> dirs;
   for (const std::string& root : assetRoots) dirs.push_back(fs::path(root) / "fonts");
-  for (const std::string& root : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) dirs.push_back(fs::path(root) / "fonts");
+  if (!InstalledAssetRoot()) {
+    for (const std::string& root : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) dirs.push_back(fs::path(root) / "fonts");
+  }
   dirs.push_back(TOLVARIN_SYSTEM_FONT_DIR);
   for (const fs::path& dir : dirs) {
     if (!IsFile(dir / "NanumGothic.ttf")) continue;

@@ -6,12 +6,17 @@
 
 namespace app {
 
-// Where the game's files are: an installed layout next to the program first, then the
+// share/tolvarin/assets beside the program's bin folder, found from the program's own
+// location so a moved install still works; nullopt when the program runs from a build.
+std::optional<std::string> InstalledAssetRoot();
+
+// Where the game's files are: the installed folder alone when there is one, else the
 // build's own asset folders.
 std::vector<std::string> DefaultAssetRoots();
 
 // The label font: the one asked for (option, then $TOLVARIN_FONT), else `name` under
-// fonts/ of the asset folders, the build's fonts and the system's Nanum folder.
+// fonts/ of the asset folders, the build's fonts (not for an installed program) and the
+// system's Nanum folder.
 struct FontChoice {
   std::string regular;
   std::string bold;   // "" when there is no bold face: the regular one is emboldened

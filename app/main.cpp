@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -13,7 +14,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 #include "engine/sdl/sdl_backend.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "results/game_services_ids.h"
 
 namespace {
@@ -21,6 +22,15 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tolvarin: %s\n", message.c_str());
   return 1;
+}
+
+// The desktop groups a window with its launcher entry by the window's class (X11
+// WM_CLASS, the Wayland app id): both are the entry's name, tolvarin.desktop, whatever
+// the program file happens to be called. A value already in the environment wins.
+void SetWindowIdentity() {
+  setenv("SDL_VIDEO_X11_WMCLASS", "tolvarin", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolvarin", 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Tolvarin");
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -52,7 +62,9 @@ int main(int argc, char** argv) {
   app::FontChoice font = app::FindFont(cl.font, roots);
   if (!font.error.empty()) return Fail(font.error);
 
+  SetWindowIdentity();
   engine::SdlBackendOptions options;
+  options.title = "Tolvarin";  // the launcher entry's Name
   options.windowWidth = cl.width;
   options.windowHeight = cl.height;
   options.fullscreen = cl.fullscreen;

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/headless/headless_game.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 

@@ -11,7 +11,7 @@ endforeach()
 
 # Only the one file that reads them sees them, so the password stays off every other
 # compile line and a changed link rebuilds one file.
-set_property(SOURCE "${CMAKE_CURRENT_LIST_DIR}/build_settings.cpp" TARGET_DIRECTORY tolvarin_game
+set_property(SOURCE "${CMAKE_CURRENT_LIST_DIR}/build_settings.cpp"
   APPEND PROPERTY COMPILE_DEFINITIONS
   "TOLVARIN_LEGACY_PASSWORD=\"${TOLVARIN_LEGACY_PASSWORD}\""
   "TOLVARIN_LEGACY_SALT=\"${TOLVARIN_LEGACY_SALT}\""

@@ -11,7 +11,8 @@ class GameObject;
 namespace game {
 
 // The cross-promotion button: shows one promotion's picture, chosen when the scene
-// starts; buttons open a promotion's store page by its number.
+// starts; buttons open a promotion's store page by its number, or the page of the one
+// whose picture the button shows.
 class SetUI : public engine::Behaviour {
  public:
   engine::GameObject* linkB = nullptr;
@@ -22,10 +23,12 @@ class SetUI : public engine::Behaviour {
   engine::PictureRef promo5;
   engine::PictureRef promo6;
   engine::PictureRef linkSprite;  // the one chosen
+  int linkNumber = 1;             // its promotion number
 
   void Start() override;
   void SetLinkButton();
   void Link(int n);
+  void LinkShown();
 
   static void Register(engine::ClassRegistry& registry);
 };

@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libssl-dev fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The Debian package and the checks of the desktop files.
+  dpkg-dev desktop-file-utils appstream groff-base xvfb x11-utils
 )
 
 missing=()

@@ -16,11 +16,11 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
-#include "engine/services/desktop_share_sheet.h"
+#include "engine/sdl/desktop_share_sheet.h"
 #include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
-#include "engine/services/services_overlay.h"
+#include "engine/sdl/services_overlay.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/sdl/sdl_backend.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "tests/e2e/e2e_support.h"

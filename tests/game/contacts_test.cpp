@@ -71,6 +71,38 @@ TEST_F(Contacts, ABoltOffViewIsNotHiddenByTheContactItselfNorByAnythingButAnAlie
   EXPECT_FALSE(inView->activeSelf());
 }
 
+// An alien that missed the shield goes back to the pool once it is out of view on its
+// way out; one still coming in, or still in view, flies on.
+struct StrayCase {
+  const char* name;
+  Vec3 at;
+  Vec2 velocity;
+  bool backInPool;
+};
+
+class Strays : public Contacts, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(Strays, OnlyAnAlienLeavingTheViewGoesBackToThePool) {
+  const StrayCase& c = GetParam();
+  auto play = OpenGameScene();
+  GameObject* alien = LaunchAlien(*play, c.at, c.velocity);
+  play->Step(2);
+  EXPECT_EQ(!alien->activeSelf(), c.backInPool);
+  if (c.backInPool) {
+    EXPECT_EQ(game::ObjectPooler::SharedInstance->GetPooledObject("alien"), alien);
+  }
+  EXPECT_EQ(TestManager::senergy, 10);
+  EXPECT_EQ(CountNamed(*play, "ex2.wav"), 0);  // it just leaves: no explosion
+  EXPECT_EQ(Shown(*play, "pfx"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Strays,
+                         ::testing::Values(StrayCase{"OutOfViewFlyingOut", {4.5f, 3.0f, 0.0f}, {3.0f, 0.5f}, true},
+                                           StrayCase{"OutOfViewBelowFlyingOut", {-1.0f, -7.0f, 0.0f}, {0.0f, -2.0f}, true},
+                                           StrayCase{"OutOfViewComingIn", {4.5f, 3.0f, 0.0f}, {-3.0f, -0.5f}, false},
+                                           StrayCase{"InViewFlyingOut", {0.0f, 3.8f, 0.0f}, {0.0f, 1.0f}, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(Contacts, AHitOnTheCentreLineCostsEnergyAndShakesButAsksForNoShock) {
   auto play = OpenGameScene();
   GameObject* alien = LaunchAlien(*play, {0.0f, 3.0f, 0.0f}, {0.0f, -4.0f});

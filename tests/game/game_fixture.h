@@ -9,7 +9,7 @@
 #include "aliens/object_pooler.h"
 #include "engine/headless/headless_game.h"
 #include "frontend/se_manager.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 

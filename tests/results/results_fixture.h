@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/headless/headless_game.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 
 namespace resultstest {

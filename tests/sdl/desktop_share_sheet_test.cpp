@@ -3,7 +3,7 @@
 #include <fstream>
 #include <set>
 
-#include "engine/services/desktop_share_sheet.h"
+#include "engine/sdl/desktop_share_sheet.h"
 #include "tests/sdl/sdl_test_support.h"
 
 namespace {

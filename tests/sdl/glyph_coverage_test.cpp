@@ -110,7 +110,7 @@ TEST_F(GlyphCoverage, EveryStringTheGameShipsIsCovered) {
   for (const char* dir : {"main", "aliens", "results", "frontend"}) ScanTree(src / dir, {".cpp", ".h"}, scan);
   // The game-services screens bring their own Korean, apart from the game's labels.
   Scan services;
-  ScanTree(src / "engine" / "services", {".cpp", ".h"}, services);
+  for (const char* dir : {"services", "sdl"}) ScanTree(src / "engine" / dir, {".cpp", ".h"}, services);
   for (const Scan* s : {&scan, &services}) {
     for (const std::string& bad : s->malformed) ADD_FAILURE() << bad << ": not valid UTF-8";
   }

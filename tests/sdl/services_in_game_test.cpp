@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/engine.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"

@@ -1,4 +1,4 @@
-#include "game_register.h"
+#include "game/game_register.h"
 
 #include "aliens/object_pooler.h"
 #include "aliens/particle.h"

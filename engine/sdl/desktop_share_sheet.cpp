@@ -1,4 +1,4 @@
-#include "engine/services/desktop_share_sheet.h"
+#include "engine/sdl/desktop_share_sheet.h"
 
 #include <fcntl.h>
 #include <unistd.h>

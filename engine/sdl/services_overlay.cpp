@@ -1,4 +1,4 @@
-#include "engine/services/services_overlay.h"
+#include "engine/sdl/services_overlay.h"
 
 #include <algorithm>
 #include <cmath>
