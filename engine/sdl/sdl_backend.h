@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct SdlBackendOptions {
   std::vector<std::string> achievementIds;
   std::vector<std::string> leaderboardIds;
   std::string picturesDir;  // where shared pictures are kept; "" is the user's Pictures folder
+  // How the leaderboard screen writes a score; unset: seconds with at most three decimals.
+  std::function<std::string(int64_t)> scoreText;
+  // A picture (under the asset roots) for the screens' panels, so they look like the
+  // game's own; "" or not found: a plain rounded panel.
+  std::string panelPicture;
   std::string language;  // "" is the system's
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;

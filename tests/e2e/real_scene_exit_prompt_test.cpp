@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/headless/headless_game.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "tests/e2e/e2e_support.h"

@@ -13,15 +13,17 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 
 #include "engine/engine.h"
 #include "engine/sdl/sdl_backend.h"
-#include "game_register.h"
+#include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"
+#include "results/number_text.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
@@ -35,6 +37,9 @@ struct Layout {
   int height;
   const char* language;
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.language << " " << l.width << "x" << l.height; }
 
 std::string Describe(const Item& item) {
   std::string what = item.object->name();
@@ -162,6 +167,8 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     o.assetRoots = e2e::RealAssetRoots();
     for (int n = 1; n <= 5; ++n) o.achievementIds.push_back(game::AchievementId(n));
     o.leaderboardIds = {game::LeaderboardId()};
+    o.scoreText = game::LeaderboardScoreText;  // as the program sets them
+    o.panelPicture = "pictures/panel.svg";
     std::string error;
     backend = engine::SdlBackend::Create(o, &error);
     ASSERT_TRUE(backend) << error;
@@ -323,12 +330,37 @@ TEST_P(RealSceneLayout, GameModeFromTheFirstMenuToBothResultPanels) {
   ASSERT_TRUE(Get("HscorePanel").activeSelf());
   ASSERT_TRUE(Get("brpowerText1").activeSelf());
   Check("new-record");
+  const std::string record = Get("TextRecordS").text->text;
 
   // The menu after a run: the hint under the title, and a best far longer than the title.
   backend->preferences().SetFloat("tops2", 1234.567f);
   Open();
   ASSERT_NE(Get("TextTest").text->text, "");
   Check("menu-after-run");
+
+  // The local leaderboard writes the new record as the record label did, on the game's
+  // own panel (its cyan rim).
+  Tap("leaderboardButton");
+  ASSERT_TRUE(backend->overlay().open());
+  Frames(2);
+  const auto& shown = backend->overlay().drawnTexts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), record), shown.end()) << "no \"" << record << "\" on the leaderboard";
+  const engine::RgbImage& board = backend->presentedFrame().value();
+  size_t rim = 0;
+  for (size_t p = 0; p + 2 < board.pixels.size(); p += 3) {
+    rim += board.pixels[p] < 120 && board.pixels[p + 1] > 200 && board.pixels[p + 2] > 200 ? 1 : 0;
+  }
+  EXPECT_GT(rim, 200u) << "the leaderboard is not on the game's panel";
+  Check("leaderboard");
+  Tap("gameButton");  // closes the screen, and only that
+  ASSERT_FALSE(backend->overlay().open());
+  ASSERT_EQ(TestManager::state, 0);
+  Tap("achievementButton");  // on the same panel
+  ASSERT_TRUE(backend->overlay().open());
+  Frames(2);
+  Check("achievements");
+  Tap("gameButton");
+  ASSERT_FALSE(backend->overlay().open());
 
   Tap("gameButton");
   RunUntilState(2, 200);
