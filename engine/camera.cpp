@@ -32,10 +32,6 @@ bool View::Overlaps(Vec2 min, Vec2 max) const {
          max.y >= center_.y - halfHeight_ && min.y <= center_.y + halfHeight_;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 bool View::OverlapsField(Vec2 min, Vec2 max) const {
   return max.x >= center_.x - fieldHalfWidth_ && min.x <= center_.x + fieldHalfWidth_ &&
          max.y >= center_.y - halfHeight_ && min.y <= center_.y + halfHeight_;
