@@ -14,4 +14,6 @@ cpack --config build/release/CPackConfig.cmake -G DEB -B build/release/packages
 rm -rf build/release/packages/_CPack_Packages
 deb=$(ls build/release/packages/*.deb)
 dpkg-deb --info "$deb"
+echo "files:"
+dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print "  " $NF}'
 echo "package: $deb"

@@ -71,15 +71,33 @@ TEST_F(PreferencesTest, UnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
 
 TEST_F(PreferencesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewStoreNeverABrokenOne) {
   for (int round = 0; round < 20; ++round) {
+    // The writer says when its second counter is stored, so the kill always lands in the
+    // middle of writing however slowly a busy machine starts it.
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(started[0]);
       engine::FilePreferences p(path);
       for (int i = 0;; ++i) {
         p.SetInt("counter", i);
+        if (i == 1) {
+          char go = 1;
+          if (::write(started[1], &go, 1) != 1) ::_exit(1);
+        }
         p.SetFloat("padding" + std::to_string(i % 50), static_cast<float>(i));
       }
     }
+    ::close(started[1]);
+    char go = 0;
+    ssize_t got = ::read(started[0], &go, 1);
+    ::close(started[0]);
+    if (got != 1) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_EQ(got, 1) << "round " << round << ": the writer stopped before its second write";
     ::usleep(static_cast<useconds_t>(2000 + round * 1500));
     ::kill(child, SIGKILL);
     int status = 0;
