@@ -247,7 +247,7 @@ class Loader : public BindContext {
 
   void ReadCollider(GameObject& o, const json& j, const std::string& path) {
     Object(j, path);
-    CheckKeys(j, path, {"shape", "radius", "size", "offset"});
+    CheckKeys(j, path, {"shape", "radius", "size", "offset", "layer", "hits", "queryOnly"});
     Collider c;
     std::string shape = j.contains("shape") ? String(j["shape"], path + "/shape") : "circle";
     if (shape == "circle") c.shape = ColliderShape::Circle;
@@ -256,7 +256,32 @@ class Loader : public BindContext {
     if (j.contains("radius")) c.radius = Number(j["radius"], path + "/radius");
     if (j.contains("size")) c.size = ReadVec2(j["size"], path + "/size");
     if (j.contains("offset")) c.offset = ReadVec2(j["offset"], path + "/offset");
+    if (j.contains("layer")) {
+      c.layer = String(j["layer"], path + "/layer");
+      if (c.layer.empty()) Fail(path + "/layer", "a layer name is not empty");
+      NoteLayer(c.layer, path + "/layer");
+    }
+    if (j.contains("hits")) {
+      const json& hits = j["hits"];
+      if (!hits.is_array()) Fail(path + "/hits", "expected a list of layer names");
+      if (c.layer.empty()) Fail(path + "/hits", "only a collider with a \"layer\" chooses what it hits");
+      for (size_t i = 0; i < hits.size(); ++i) {
+        const std::string p = path + "/hits/" + std::to_string(i);
+        c.hits.push_back(String(hits[i], p));
+        if (c.hits.back().empty()) Fail(p, "a layer name is not empty");
+        NoteLayer(c.hits.back(), p);
+      }
+    }
+    if (j.contains("queryOnly")) c.queryOnly = Bool(j["queryOnly"], path + "/queryOnly");
     o.collider = c;
+  }
+
+  // Layers are bits of a mask: a scene has a bounded number of them.
+  void NoteLayer(const std::string& name, const std::string& path) {
+    layers_.insert(name);
+    if (static_cast<int>(layers_.size()) >= Physics::kMaxLayers) {
+      Fail(path, "at most " + std::to_string(Physics::kMaxLayers - 1) + " contact layers in a scene");
+    }
   }
 
   void ReadClips(GameObject& o, const json& j, const std::string& path) {
@@ -422,6 +447,7 @@ class Loader : public BindContext {
   std::string file_;
   std::unique_ptr<Scene> scene_;
   std::vector<Created> created_;
+  std::set<std::string> layers_;
 };
 
 }  // namespace

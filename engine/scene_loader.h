@@ -22,8 +22,8 @@ struct Clip;
 //                       "order": n, "additive": false, "visible": true},
 //            "text": {"text": "...", "size": h, "color": COLOR, "align": "left"|"center"|"right",
 //                     "order": n, "bold": false},
-//            "collider": {"shape": "circle", "radius": r, "offset": [x, y]}
-//                      | {"shape": "box", "size": [w, h], "offset": [x, y]},
+//            "collider": {"shape": "circle", "radius": r, "offset": [x, y], LAYERS}
+//                      | {"shape": "box", "size": [w, h], "offset": [x, y], LAYERS},
 //            "body": {"velocity": [x, y]},
 //            "clips": {"name": CLIP | "clips/file.json", ...},
 //            "animator": {"states": [{"parameter": "state", "value": 2, "clip": "name"}]},
@@ -33,6 +33,9 @@ struct Clip;
 //            "behaviours": [{"class": "Name", "fields": {"field": value, ...}}],
 //            "children": [OBJECT, ...]}
 //   COLOR: [r, g, b(, a)] in 0..1, or "#rrggbb" / "#rrggbbaa"
+//   LAYERS: "layer": "name", "hits": ["other", ...] (a pair is tested when either lists
+//           the other's layer; no layer meets everything), "queryOnly": true (point
+//           queries only, no contacts)
 //   CLIP: {"length": s, "loop": false, "autoplay": false (start whenever the object is shown),
 //          "tracks": [{"path": "child/grandchild", "property": "position"|"scale"|"rotation"|"color"|"active",
 //                      "keys": [[t, v...], ...]}],   (a null value keeps the object's own)

@@ -83,5 +83,56 @@ TEST_F(PhysicsTest, PointQueryReturnsTheNearestColliderHit) {
   EXPECT_EQ(physics.OverlapPoint({-4.0f, -2.0f}), nullptr);
 }
 
+// Colliders in layers: only pairs whose layers meet are tested; a touch zone answers
+// point queries and takes part in no contact.
+class LayersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.Load("layers")) << game.engine->error();
+    game.backend.SetFrameTime(0.1f);
+    Journal().clear();
+  }
+  std::vector<std::string> Sorted() {
+    std::vector<std::string> j = Journal();
+    std::erase_if(j, [](const std::string& e) { return e.find(":Enter:") == std::string::npos; });
+    std::sort(j.begin(), j.end());
+    return j;
+  }
+  engine::HeadlessGame game{RegisterTestClasses, {TOLVARIN_ENGINE_FIXTURES}};
+};
+
+TEST_F(LayersTest, OnlyLayersThatMeetAreInContactAndTheDefaultLayerMeetsAll) {
+  ASSERT_TRUE(game.Step(1));
+  // All six overlap one another; a meets b (listed on one side only), nothing lists c,
+  // the default layer meets everything, the zone meets nothing.
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{
+                          "a1:Enter:b1", "a1:Enter:plain", "a2:Enter:b1", "a2:Enter:plain", "b1:Enter:a1",
+                          "b1:Enter:a2", "b1:Enter:plain", "c1:Enter:plain", "plain:Enter:a1", "plain:Enter:a2",
+                          "plain:Enter:b1", "plain:Enter:c1"}));
+  EXPECT_EQ(game.engine->scene()->physics().LayerCount(), 4);
+}
+
+TEST_F(LayersTest, ATouchZoneAnswersPointQueriesAndAHiddenColliderLeavesTheBroadPhase) {
+  ASSERT_TRUE(game.Step(1));
+  auto& physics = game.engine->scene()->physics();
+  EXPECT_EQ(physics.OverlapPoint({1.5f, 1.5f}), &game.Get("zone"));
+  EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), &game.Get("zone"));  // nearest: z -5
+  EXPECT_EQ(physics.OverlapPoint({3.0f, 0.0f}), nullptr);
+  EXPECT_EQ(physics.ProxyCount(), 5);  // the zone is in no tree
+  game.Get("a1").SetActive(false);
+  game.Get("zone").SetActive(false);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(physics.ProxyCount(), 4);
+  EXPECT_EQ(physics.OverlapPoint({1.5f, 1.5f}), nullptr);
+  EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), &game.Get("a2"));
+
+  // Shown again where it still overlaps: its contacts begin afresh.
+  Journal().clear();
+  game.Get("a1").SetActive(true);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(physics.ProxyCount(), 5);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"a1:Enter:b1", "a1:Enter:plain", "b1:Enter:a1", "plain:Enter:a1"}));
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -72,6 +72,17 @@ TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
        "/objects/0/sprite/image", "must be relative to the assets folder"},
       {"bad colour", R"({"objects": [{"name": "a", "sprite": {"color": "#12345"}}]})", "/objects/0/sprite/color",
        "expected a colour"},
+      {"hits without a layer", R"({"objects": [{"name": "a", "collider": {"hits": ["x"]}}]})",
+       "/objects/0/collider/hits", "only a collider with a \"layer\""},
+      {"hits not a list", R"({"objects": [{"name": "a", "collider": {"layer": "a", "hits": "x"}}]})",
+       "/objects/0/collider/hits", "expected a list of layer names"},
+      {"empty layer", R"({"objects": [{"name": "a", "collider": {"layer": ""}}]})", "/objects/0/collider/layer",
+       "not empty"},
+      {"too many layers",
+       R"({"objects": [{"name": "a", "collider": {"layer": "l0", "hits": ["l1", "l2", "l3", "l4", "l5", "l6", "l7",
+           "l8", "l9", "l10", "l11", "l12", "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20", "l21", "l22",
+           "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30", "l31"]}}]})",
+       "/objects/0/collider/hits/30", "at most 31 contact layers"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
