@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 
-enum class Kind { Sprite, Particles, Text };
+using Kind = SceneRenderer::DrawnItem::Kind;
 
 struct Item {
   int order;
@@ -71,6 +71,7 @@ SDL_Texture* SceneRenderer::SoftDot() {
 
 void SceneRenderer::Draw(const Scene& scene, const View& view) {
   itemsDrawn_ = 0;
+  drawn_.clear();
   std::vector<Item> items;
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
@@ -113,6 +114,13 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
   // The engine turns counter-clockwise with y up; SDL turns clockwise with y down.
   double angle = -static_cast<double>(o.WorldRotation());
   int flip = (worldW < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (worldH < 0.0f ? SDL_FLIP_VERTICAL : 0);
+  if (keepDrawn_) {
+    // Plain rectangles are drawn unrotated; pictures turn with the object.
+    float r = s.image.empty() ? 0.0f : o.WorldRotation() * kDegToRad;
+    float ew = 0.5f * (w * std::fabs(std::cos(r)) + h * std::fabs(std::sin(r)));
+    float eh = 0.5f * (w * std::fabs(std::sin(r)) + h * std::fabs(std::cos(r)));
+    drawn_.push_back({Kind::Sprite, &o, {p.x - ew, p.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
+  }
   if (s.image.empty()) {
     // No picture: a plain rectangle in the sprite's colour (unrotated; used for panels).
     SDL_SetRenderDrawBlendMode(renderer_, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -153,6 +161,7 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     return;
   }
   SDL_FPoint pivot{p.x - left, h * 0.5f};
+  if (keepDrawn_) drawn_.push_back({Kind::Text, &o, dst, t.color.a, ""});
   Tint(e->texture, t.color, false);
   SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -static_cast<double>(o.WorldRotation()), &pivot,
                     SDL_FLIP_NONE);
@@ -178,16 +187,29 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   }
   if (texture == nullptr) return;
   SDL_SetTextureBlendMode(texture, st.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_FRect all{0.0f, 0.0f, 0.0f, 0.0f};
+  float mostOpaque = 0.0f;
   for (const ParticleSystem::Particle& p : ps.particles()) {
     float size = ps.SizeOf(p) * ppu;
     Color c = ps.ColorOf(p);
     if (size < 0.5f || c.a <= 0.0f) continue;
     Vec2 at = view.WorldToScreen(p.position);
     SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
+    if (keepDrawn_) {
+      if (all.w <= 0.0f) {
+        all = dst;
+      } else {
+        SDL_FRect both;
+        SDL_UnionFRect(&all, &dst, &both);
+        all = both;
+      }
+      mostOpaque = std::max(mostOpaque, c.a);
+    }
     SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
     SDL_SetTextureAlphaMod(texture, ToByte(c.a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   }
+  if (keepDrawn_ && all.w > 0.0f) drawn_.push_back({Kind::Particles, &o, all, mostOpaque, st.image});
   ++itemsDrawn_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -17,6 +18,16 @@ class TextCache;
 // their `order`, then farther (larger z) first, then scene order.
 class SceneRenderer {
  public:
+  // One thing drawn, in drawing order, for tests that check what covers what.
+  struct DrawnItem {
+    enum class Kind { Sprite, Particles, Text };
+    Kind kind;
+    const GameObject* object;
+    SDL_FRect box;  // on screen, axis-aligned around what was drawn
+    float alpha;    // the tint's (the most opaque particle's for a particle system)
+    std::string image;  // a sprite's picture; "" for a plain rectangle
+  };
+
   SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -27,6 +38,9 @@ class SceneRenderer {
   // The first picture that would not load, or "".
   const std::string& error() const { return error_; }
   int itemsDrawn() const { return itemsDrawn_; }
+  // Off unless asked for: it costs a list per frame.
+  void KeepDrawnItems(bool keep) { keepDrawn_ = keep; }
+  const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
 
  private:
   void DrawSprite(const GameObject& o, const View& view);
@@ -40,6 +54,8 @@ class SceneRenderer {
   SDL_Texture* softDot_ = nullptr;
   std::string error_;
   int itemsDrawn_ = 0;
+  bool keepDrawn_ = false;
+  std::vector<DrawnItem> drawn_;
 };
 
 }  // namespace engine
