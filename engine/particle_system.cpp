@@ -26,23 +26,31 @@ void ParticleSystem::Restart() {
   pendingBurst_ = true;
 }
 
+void ParticleSystem::Reserve() {
+  const float span = settings.loop ? settings.lifetime.y : std::min(settings.duration, settings.lifetime.y);
+  const float steady = static_cast<float>(settings.burst) + std::ceil(settings.rate * span) + 1.0f;
+  const float most = static_cast<float>(std::max(settings.maxParticles, 0));
+  particles_.reserve(static_cast<size_t>(std::clamp(steady, 0.0f, most)));
+}
+
 void ParticleSystem::Stop() {
   playing_ = false;
   pendingBurst_ = false;
 }
 
-void ParticleSystem::Emit(Vec2 origin, uint32_t& rng) {
+void ParticleSystem::Emit(Vec2 origin, uint32_t& rng, float scale) {
   if (static_cast<int>(particles_.size()) >= settings.maxParticles) return;
   float angle = Next01(rng) * 6.2831853f;
-  float speed = Between(settings.speed, rng);
+  float speed = Between(settings.speed, rng) * scale;
   Particle p;
   p.position = origin;
   p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
   p.life = std::max(0.01f, Between(settings.lifetime, rng));
+  p.scale = scale;
   particles_.push_back(p);
 }
 
-void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
+void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng, float scale) {
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity.y -= settings.gravity * dt;
@@ -55,7 +63,7 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
   int room = std::max(0, settings.maxParticles - static_cast<int>(particles_.size()));
   if (pendingBurst_) {
     int n = std::min(std::max(0, settings.burst), room);
-    for (int i = 0; i < n; ++i) Emit(origin, rng);
+    for (int i = 0; i < n; ++i) Emit(origin, rng, scale);
     room -= n;
     pendingBurst_ = false;
   }
@@ -65,7 +73,7 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
   if (!(debt >= 0.0f)) debt = 0.0f;  // NaN from a broken frame time
   float whole = std::floor(debt);
   int due = whole >= static_cast<float>(room) ? room : static_cast<int>(whole);
-  for (int i = 0; i < due; ++i) Emit(origin, rng);
+  for (int i = 0; i < due; ++i) Emit(origin, rng, scale);
   // What did not fit is dropped, as a full system drops it; only the fraction carries on.
   emitDebt_ = debt - whole;
   time_ += dt;
@@ -75,7 +83,7 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
 bool ParticleSystem::IsAliveSelf() const { return playing_ || pendingBurst_ || !particles_.empty(); }
 
 float ParticleSystem::SizeOf(const Particle& p) const {
-  return Lerp(settings.sizeStart, settings.sizeEnd, Clamp(p.age / p.life, 0.0f, 1.0f));
+  return Lerp(settings.sizeStart, settings.sizeEnd, Clamp(p.age / p.life, 0.0f, 1.0f)) * p.scale;
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

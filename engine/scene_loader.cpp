@@ -395,6 +395,7 @@ class Loader : public BindContext {
       s.maxParticles = Count(j["maxParticles"], DataLimits::kParticlesPerSystem, path + "/maxParticles");
     }
     o.particles = ps;
+    o.particles->Reserve();
   }
 
   void ReadBehaviours(GameObject& o, const json& j, const std::string& path) {
