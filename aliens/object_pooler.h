@@ -16,7 +16,7 @@ namespace game {
 // a copy just hides it.
 class ObjectPooler : public engine::Behaviour {
  public:
-  static inline ObjectPooler* SharedInstance = nullptr;
+  static inline thread_local ObjectPooler* SharedInstance = nullptr;
 
   std::vector<ObjectPoolItem> itemsToPool;
   std::vector<engine::GameObject*> pooledObjects;

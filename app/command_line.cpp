@@ -37,7 +37,10 @@ std::string Usage() {
          "  --assets DIR           folder with scenes/, pictures/, sounds/ (may be repeated)\n"
          "  --font FILE            font for labels (default NanumGothic; also $TOLVARIN_FONT)\n"
          "  --frames N             run N frames of 1/60 s each, then stop\n"
-         "  --screenshot FILE      with --frames: write the last frame as PNG\n";
+         "  --screenshot FILE      with --frames: write the last frame as PNG\n"
+         "  --record FILE          write a replay of this run to FILE as it goes\n"
+         "  --replay FILE          play FILE back (its seed, scene, language and input) and check\n"
+         "                         that the run comes out the same; saved data is left alone\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -101,12 +104,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.frames = n;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
+    } else if (a == "--record") {
+      if (!value(o.record)) return r;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return r;
     } else {
       r.error = "unknown argument '" + a + "'";
       return r;
     }
   }
   if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+  if (!o.record.empty() && !o.replay.empty()) r.error = "--record and --replay do not go together";
   return r;
 }
 

@@ -22,6 +22,8 @@ struct CommandLine {
   std::string screenshot;
   std::vector<std::string> assetDirs;
   std::string font;
+  std::string record;  // write a replay of this run here
+  std::string replay;  // play this replay instead of the player's input
 };
 
 struct ParseResult {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +14,12 @@
 #include "app/command_line.h"
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/replay/replay_file.h"
+#include "engine/replay/replay_player.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/sdl/sdl_backend.h"
 #include "game/game_register.h"
+#include "main/run_digest.h"
 #include "results/game_services_ids.h"
 
 namespace {
@@ -58,6 +63,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A replay brings its own seed, scene, language and screen size.
+  engine::ReplayFile replayFile;
+  const bool replaying = !cl.replay.empty();
+  if (replaying) {
+    if (!replayFile.Read(cl.replay)) return Fail(replayFile.error());
+    if (!replayFile.notice().empty()) std::fprintf(stderr, "tolvarin: %s\n", replayFile.notice().c_str());
+  }
+  const engine::ReplayHeader& recorded = replayFile.header();
+
   std::vector<std::string> roots = cl.assetDirs.empty() ? app::DefaultAssetRoots() : cl.assetDirs;
   app::FontChoice font = app::FindFont(cl.font, roots);
   if (!font.error.empty()) return Fail(font.error);
@@ -71,7 +85,13 @@ int main(int argc, char** argv) {
   options.font = font.regular;
   options.boldFont = font.bold;
   options.dataDir = cl.dataDir;
-  options.language = cl.language;
+  options.language = replaying ? recorded.language : cl.language;
+  if (replaying) {
+    options.windowWidth = recorded.screenWidth;
+    options.windowHeight = recorded.screenHeight;
+    options.fullscreen = false;
+    options.pauseWhenInactive = false;
+  }
   options.assetRoots = roots;
   for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
   options.leaderboardIds = {game::LeaderboardId()};
@@ -89,13 +109,28 @@ int main(int argc, char** argv) {
   game::RegisterGameClasses(registry);
   engine::EngineConfig config;
   config.assetRoots = roots;
-  config.seed = cl.seed ? *cl.seed : std::random_device{}();
+  config.seed = replaying ? recorded.seed : cl.seed ? *cl.seed : std::random_device{}();
+  const std::string scene = replaying ? recorded.scene : cl.scene;
+  // Both outlive the engine, which holds on to their stand-in services.
+  engine::ReplayRecorder recorder(game::RunDigest::Describe);
+  std::optional<engine::ReplayPlayer> player;
+  if (replaying) player.emplace(replayFile, game::RunDigest::Describe);
   engine::Engine engine(*backend, registry, config);
-  if (!engine.LoadSceneNow(cl.scene)) return Fail(engine.error());
+  if (replaying) {
+    if (backend->screen().width != recorded.screenWidth || backend->screen().height != recorded.screenHeight) {
+      std::fprintf(stderr, "tolvarin: %s: recorded on a %dx%d screen, replayed on %dx%d; it may come out different\n",
+                   cl.replay.c_str(), recorded.screenWidth, recorded.screenHeight, backend->screen().width,
+                   backend->screen().height);
+    }
+    player->Attach(engine);
+  } else if (!cl.record.empty() && !recorder.Start(engine, cl.record, TOLVARIN_VERSION, scene, config.seed)) {
+    return Fail(recorder.error());
+  }
+  if (!engine.LoadSceneNow(scene)) return Fail(engine.error());
 
   int frames = 0;
   bool wantShot = !cl.screenshot.empty();
-  while (true) {
+  while (!(replaying && player->done())) {
     if (cl.frames && wantShot) backend->KeepPresentedFrame(frames + 1 == *cl.frames);
     bool goOn = engine.Frame();
     if (!backend->error().empty()) return Fail(backend->error());
@@ -105,6 +140,17 @@ int main(int argc, char** argv) {
     if (cl.frames && frames >= *cl.frames) break;
   }
 
+  if (replaying) {
+    engine::StateDigest end = player->Finish(engine);
+    std::printf("replayed %zu of %zu frames: %s\n", player->played(), replayFile.frames().size(), end.Summary().c_str());
+    if (!player->divergence().empty()) {
+      return Fail(cl.replay + ": the replay left the recording at " + player->divergence());
+    }
+  }
+  if (!cl.record.empty()) {
+    if (!recorder.Finish(engine)) return Fail(recorder.error());
+    std::printf("recorded %s: %s\n", cl.record.c_str(), recorder.summary().c_str());
+  }
   if (wantShot) {
     if (frames < *cl.frames || !backend->presentedFrame()) {
       return Fail("the game stopped after " + std::to_string(frames) + " of " + std::to_string(*cl.frames) +

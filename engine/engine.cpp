@@ -19,6 +19,7 @@ Engine::~Engine() { scene_.reset(); }
 bool Engine::LoadSceneNow(const std::string& name) {
   // Creation steps may ask for the language before any frame has filled the input.
   backend_->DescribeDevice(input_);
+  if (tap_ != nullptr) tap_->Describe(input_);
   std::unique_ptr<Scene> next;
   try {
     next = SceneLoader::Load(*this, name);
@@ -43,10 +44,14 @@ bool Engine::Frame() {
   if (scene_ == nullptr || quit_) return false;
   float dt = backend_->BeginFrame(input_);
   if (backend_->closeRequested()) return false;
+  if (tap_ != nullptr) {
+    tap_->Describe(input_);
+    tap_->Tap(input_, dt, scene_->view());
+  }
   time_.Advance(dt);
   Scene& s = *scene_;
   s.routines().BeginFrame(time_.time(), time_.frameCount());
-  backend_->gameServices().Poll();
+  gameServices().Poll();
   s.DispatchButtons(input_);
   s.ApplyAnchors();
   s.physics().Step(dt);
@@ -63,6 +68,7 @@ bool Engine::Frame() {
     pendingScene_.reset();
     if (!LoadSceneNow(name)) return false;
   }
+  if (tap_ != nullptr) tap_->FrameDone(*this);
   return !quit_;
 }
 

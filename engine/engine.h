@@ -9,6 +9,7 @@
 #include "engine/asset_refs.h"
 #include "engine/backend.h"
 #include "engine/class_registry.h"
+#include "engine/frame_tap.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -50,10 +51,10 @@ class Engine {
   const Input& input() const { return input_; }
   ScreenSize screen() const { return backend_->screen(); }
   Backend& backend() { return *backend_; }
-  Preferences& preferences() { return backend_->preferences(); }
+  Preferences& preferences() { return prefs_ != nullptr ? *prefs_ : backend_->preferences(); }
   Platform& platform() { return backend_->platform(); }
-  GameServices& gameServices() { return backend_->gameServices(); }
-  LegacyStore& legacyStore() { return backend_->legacyStore(); }
+  GameServices& gameServices() { return services_ != nullptr ? *services_ : backend_->gameServices(); }
+  LegacyStore& legacyStore() { return legacy_ != nullptr ? *legacy_ : backend_->legacyStore(); }
   ShareSheet& shareSheet() { return backend_->shareSheet(); }
   const ClassRegistry& registry() const { return *registry_; }
 
@@ -64,6 +65,16 @@ class Engine {
   std::optional<std::string> FindAsset(const std::string& path) const;
   const EngineConfig& config() const { return config_; }
   uint32_t& effectsRng() { return effectsRng_; }
+
+  // A recording or a replay: sees every frame's input (nullptr: none). Set before the
+  // first scene loads.
+  void SetFrameTap(FrameTap* tap) { tap_ = tap; }
+  FrameTap* frameTap() const { return tap_; }
+  // Stand-ins for the backend's own stores and services (nullptr: the backend's), so a
+  // replay never touches the player's saved data and gets the recorded answers.
+  void UsePreferences(Preferences* prefs) { prefs_ = prefs; }
+  void UseGameServices(GameServices* services) { services_ = services; }
+  void UseLegacyStore(LegacyStore* legacy) { legacy_ = legacy; }
 
  private:
   Backend* backend_;
@@ -77,6 +88,10 @@ class Engine {
   std::optional<std::string> pendingScene_;
   std::string error_;
   bool quit_ = false;
+  FrameTap* tap_ = nullptr;
+  Preferences* prefs_ = nullptr;
+  GameServices* services_ = nullptr;
+  LegacyStore* legacy_ = nullptr;
 };
 
 }  // namespace engine

@@ -258,6 +258,7 @@ void Scene::DispatchButtons(const Input& input) {
         GameObject* b = it->button;
         presses_.erase(it);
         if (b->activeInHierarchy() && Contains(*b, world)) {
+          if (FrameTap* tap = engine_->frameTap()) tap->ButtonTapped(*b);
           for (const BoundCall& call : b->button->onClick) toCall.push_back(call);
         }
         break;

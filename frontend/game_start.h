@@ -17,8 +17,8 @@ class GameStart : public engine::Behaviour {
  public:
   // Shared for the whole process. `ko`: 1 = Korean device, set when the scene starts.
   // `state`: the pending step, 0 = none; one slot, so a later event replaces it.
-  static inline int ko = 0;
-  static inline int state = 0;
+  static inline thread_local int ko = 0;
+  static inline thread_local int state = 0;
 
   engine::GameObject* rhand = nullptr;
   engine::GameObject* lhand = nullptr;

@@ -14,7 +14,7 @@ namespace game {
 class SEmanager : public engine::Behaviour {
  public:
   // The player everyone uses: the first one alive, until its scene is unloaded.
-  static inline SEmanager* instance = nullptr;
+  static inline thread_local SEmanager* instance = nullptr;
 
   engine::SoundRef buttonSE;
   engine::SoundRef ex1SE;

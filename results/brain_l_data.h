@@ -14,7 +14,7 @@ class brainLData : public BrainGauge {
  public:
   // 1 = start the fill on the gauge's next frame. Raised by every run end; 1 at program
   // start so the first showing of the gauge fills too.
-  static inline int laa = 1;
+  static inline thread_local int laa = 1;
 
   engine::GameObject* brainL = nullptr;  // the picture that grows
 

@@ -13,7 +13,7 @@ namespace game {
 class brainRData : public BrainGauge {
  public:
   // 1 = start the fill on the gauge's next frame; same life as brainLData::laa.
-  static inline int raa = 1;
+  static inline thread_local int raa = 1;
 
   engine::GameObject* brainR = nullptr;  // the picture that grows
 

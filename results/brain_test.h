@@ -14,7 +14,7 @@ namespace game {
 class brainTest : public engine::Behaviour {
  public:
   // Verdict last picked, 1..7; 0 until the first. Kept across scenes.
-  static inline int brainText = 0;
+  static inline thread_local int brainText = 0;
 
   // One picture per verdict, 1..7 in this order.
   engine::GameObject* Varesco = nullptr;

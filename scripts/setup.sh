@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The Debian package and the checks of the desktop files.
   dpkg-dev desktop-file-utils appstream groff-base xvfb x11-utils
+  # The balance report's plots (scripts/balance.sh).
+  gnuplot-nox
   # The bench's whole-process figures (scripts/bench.sh).
   time
 )

@@ -80,8 +80,12 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
+#ifdef __EMSCRIPTEN__
+  share_ = std::make_unique<WebShareSheet>(log);
+#else
   share_ = std::make_unique<DesktopShareSheet>(
       log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
+#endif
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -95,10 +99,10 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  preferences_ = std::make_unique<FilePreferences>(JoinPath(dataDir, "preferences.json"));
+  preferences_ = std::make_unique<PlatformPreferences>(JoinPath(dataDir, "preferences.json"));
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
   gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log);
-  legacy_ = std::make_unique<EncryptedLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
+  legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
 
   // Pictures made once are kept in the cache folder for the next start.
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
@@ -129,7 +133,11 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     // Fingers down now end here: the game gets their lift, then nothing until it closes.
     input_.LiftAll();
   });
+#ifdef __EMSCRIPTEN__
+  platformName_ = "Browser";
+#else
   platformName_ = SDL_GetPlatform();
+#endif
   UpdateGeometry();
   return true;
 }
@@ -220,6 +228,11 @@ void SdlBackend::DescribeDevice(Input& input) {
 }
 
 float SdlBackend::BeginFrame(Input& input) {
+  // The fingers waiting in the queue were placed by the renderer against the viewport
+  // the last frame was drawn with.
+  SDL_Rect drawn{};
+  SDL_RenderGetViewport(renderer_, &drawn);
+  input_.SetFingerFrame(drawn);
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) HandleEvent(e);
   // In the background nothing runs; the clock leaves the pause out of the next frame.

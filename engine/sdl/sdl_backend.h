@@ -17,8 +17,7 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
-#include "engine/sdl/desktop_share_sheet.h"
-#include "engine/services/encrypted_legacy_store.h"
+#include "engine/sdl/platform_parts.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
 #include "engine/sdl/services_overlay.h"
@@ -133,10 +132,10 @@ class SdlBackend : public Backend {
   SdlInput input_;
   std::unique_ptr<SdlPlatform> platform_;
   std::unique_ptr<SdlAudio> audio_;
-  std::unique_ptr<FilePreferences> preferences_;
+  std::unique_ptr<PlatformPreferences> preferences_;
   std::unique_ptr<LocalGameServices> gameServices_;
-  std::unique_ptr<EncryptedLegacyStore> legacy_;
-  std::unique_ptr<DesktopShareSheet> share_;
+  std::unique_ptr<PlatformLegacyStore> legacy_;
+  std::unique_ptr<ShareSheet> share_;
   ServicesCatalog catalog_;
   std::unique_ptr<ServicesOverlay> overlay_;
   std::unique_ptr<RasterCache> rasters_;

@@ -35,8 +35,9 @@ Vec2 SdlInput::FromWindow(float x, float y) const {
 }
 
 Vec2 SdlInput::FromNormalised(float x, float y) const {
-  return {x * static_cast<float>(outputW_) - static_cast<float>(viewport_.x),
-          y * static_cast<float>(outputH_) - static_cast<float>(viewport_.y)};
+  SDL_Rect frame = fingerFrame_.w > 0 && fingerFrame_.h > 0 ? fingerFrame_ : SDL_Rect{0, 0, outputW_, outputH_};
+  return {static_cast<float>(frame.x) + x * static_cast<float>(frame.w) - static_cast<float>(viewport_.x),
+          static_cast<float>(frame.y) + y * static_cast<float>(frame.h) - static_cast<float>(viewport_.y)};
 }
 
 Vec2 SdlInput::Mirror(Vec2 p) const { return {static_cast<float>(viewport_.w) - p.x, p.y}; }

@@ -25,6 +25,10 @@ class SdlInput {
   // Where the game's picture sits: window size in points, drawable size in pixels and the
   // game's viewport inside the drawable (touch positions are relative to it).
   void SetGeometry(int windowW, int windowH, int outputW, int outputH, SDL_Rect viewport);
+  // The renderer's viewport as last set for drawing, in drawable pixels. SDL's renderer
+  // gives finger positions as 0..1 across that rectangle (clamped to its edges), not
+  // across the window; an empty one stands for the whole drawable.
+  void SetFingerFrame(SDL_Rect drawnViewport) { fingerFrame_ = drawnViewport; }
   // Opens the first accelerometer, if the device has one.
   void OpenAccelerometer();
   bool hasAccelerometer() const { return sensor_ != nullptr; }
@@ -43,7 +47,7 @@ class SdlInput {
   void Move(Source source, int64_t sdlId, Vec2 position);
   void Up(Source source, int64_t sdlId);
   Vec2 FromWindow(float x, float y) const;      // window points to viewport pixels
-  Vec2 FromNormalised(float x, float y) const;  // 0..1 over the window to viewport pixels
+  Vec2 FromNormalised(float x, float y) const;  // 0..1 over the finger frame to viewport pixels
   Vec2 Mirror(Vec2 p) const;
   void MirrorHold(int bit, bool down);
 
@@ -53,6 +57,7 @@ class SdlInput {
   bool backPending_ = false;
   int windowW_ = 540, windowH_ = 960, outputW_ = 540, outputH_ = 960;
   SDL_Rect viewport_{0, 0, 540, 960};
+  SDL_Rect fingerFrame_{0, 0, 0, 0};
   SDL_Sensor* sensor_ = nullptr;
 };
 

@@ -86,6 +86,47 @@ TEST_F(SdlInputTest, AFingerGoesThroughItsPhasesAtWindowPixels) {
   EXPECT_TRUE(Frame().empty());
 }
 
+// A window taller than 9:16 letterboxes the picture. SDL's renderer hands finger
+// positions over relative to the viewport the frame was drawn with, so a finger on the
+// picture's top edge is at its row 0, whatever the bars above it.
+TEST(SdlInputLetterboxed, FingersLandOnThePictureWhereTheyTouchTheWindow) {
+  engine::SdlBackendOptions o;
+  o.font = TOLVARIN_TEST_FONT;
+  o.dataDir = sdltest::TempDir("data-input-letterboxed");
+  o.fixedFrameTime = 1.0f / 60.0f;
+  o.pauseWhenInactive = false;
+  o.windowWidth = 540;
+  o.windowHeight = 1170;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(o, &error);
+  ASSERT_TRUE(backend) << error;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  Input input;
+  backend->BeginFrame(input);
+  SDL_Rect picture = engine::SdlBackend::ViewportFor(540, 1170);
+  ASSERT_EQ(picture.y, 105);
+  ASSERT_EQ(picture.h, 960);
+  // As each drawn frame leaves it.
+  SDL_RenderSetViewport(backend->renderer(), &picture);
+  struct Case {
+    float windowY;   // window pixels
+    float pictureY;  // where the game sees it
+  } cases[] = {{105.0f, 0.0f}, {300.0f, 195.0f}, {585.0f, 480.0f}, {1065.0f, 960.0f},
+               {20.0f, 0.0f} /* in the bar: the picture's edge */};
+  SDL_FingerID id = 40;
+  for (const Case& c : cases) {
+    PushFinger(SDL_FINGERDOWN, id, 0.5f, c.windowY / 1170.0f);
+    backend->BeginFrame(input);
+    ASSERT_EQ(input.touches().size(), 1u) << c.windowY;
+    EXPECT_NEAR(input.touches()[0].position.x, 270.0f, 0.5f) << c.windowY;
+    EXPECT_NEAR(input.touches()[0].position.y, c.pictureY, 0.5f) << c.windowY;
+    PushFinger(SDL_FINGERUP, id, 0.5f, c.windowY / 1170.0f);
+    backend->BeginFrame(input);
+    backend->BeginFrame(input);
+    ++id;
+  }
+}
+
 TEST_F(SdlInputTest, FingersAreTrackedByIdAndFreedIdsAreReused) {
   PushFinger(SDL_FINGERDOWN, 1000, 0.1f, 0.9f);
   PushFinger(SDL_FINGERDOWN, 2000, 0.9f, 0.9f);

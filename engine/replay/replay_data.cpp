@@ -1,0 +1,57 @@
+#include "engine/replay/replay_data.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+}  // namespace
+
+uint32_t ReplayCrc32(const uint8_t* data, size_t size, uint32_t crc) {
+  static const std::array<uint32_t, 256> table = MakeCrcTable();
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+  return ~crc;
+}
+
+nlohmann::json ReplayHeader::ToJson() const {
+  return {{"game", gameVersion},
+          {"seed", seed},
+          {"scene", scene},
+          {"language", language},
+          {"platform", platform},
+          {"screen", {screenWidth, screenHeight}},
+          {"digestEvery", digestEvery},
+          {"preferences", preferences.is_null() ? nlohmann::json::object() : preferences}};
+}
+
+ReplayHeader ReplayHeader::FromJson(const nlohmann::json& j) {
+  ReplayHeader h;
+  h.gameVersion = j.at("game").get<std::string>();
+  h.seed = j.at("seed").get<uint64_t>();
+  h.scene = j.at("scene").get<std::string>();
+  h.language = j.at("language").get<std::string>();
+  h.platform = j.at("platform").get<std::string>();
+  h.screenWidth = j.at("screen").at(0).get<int>();
+  h.screenHeight = j.at("screen").at(1).get<int>();
+  h.digestEvery = j.at("digestEvery").get<uint32_t>();
+  h.preferences = j.at("preferences");
+  if (h.scene.empty()) throw std::runtime_error("no scene named");
+  if (h.screenWidth < 1 || h.screenHeight < 1 || h.screenWidth > 16384 || h.screenHeight > 16384) {
+    throw std::runtime_error("impossible screen size");
+  }
+  if (!h.preferences.is_object()) throw std::runtime_error("preferences are not an object");
+  return h;
+}
+
+}  // namespace engine

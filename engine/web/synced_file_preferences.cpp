@@ -1,0 +1,12 @@
+#include "engine/web/synced_file_preferences.h"
+
+#include "engine/web/browser_storage.h"
+
+namespace engine {
+
+void SyncedFilePreferences::Changed() {
+  FilePreferences::Changed();
+  BrowserStorage::Save();
+}
+
+}  // namespace engine

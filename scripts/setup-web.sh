@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Installs Emscripten and builds the libraries the browser build links against, from
+# Debian's source packages at the versions the desktop build uses. The built libraries
+# are kept in ~/.cache/tolvarin-web/<version>/prefix, so a second run only checks them.
+# Prints the prefix on its last line of standard output.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+
+# Bump when the recipes below change, so old caches are not mixed with new builds.
+recipe=1
+cache_root="${TOLVARIN_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvarin-web}"
+jobs="${TOLVARIN_JOBS:-$(nproc)}"
+log_dir="$cache_root/logs"
+mkdir -p "$log_dir"
+
+current_step=""
+current_log=""
+on_error() {
+  echo "setup-web: step '$current_step' failed${current_log:+; its log: $current_log}" >&2
+  if [ -n "$current_log" ] && [ -f "$current_log" ]; then
+    echo "setup-web: last lines of the log:" >&2
+    tail -n 25 "$current_log" >&2
+  fi
+}
+trap 'rc=$?; [ $rc -eq 0 ] || on_error' EXIT
+
+# Runs "$@" as one named step with its output in a log file of its own.
+step() {
+  current_step="$1"; shift
+  current_log="$log_dir/$(echo "$current_step" | tr -c 'a-zA-Z0-9_.-' '_').log"
+  echo "setup-web: $current_step" >&2
+  "$@" >"$current_log" 2>&1
+  current_log=""
+}
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then as_root=(sudo); else
+    echo "setup-web: need root or sudo to install packages" >&2; exit 1; fi
+fi
+apt_opts=(-o DPkg::Lock::Timeout=600)
+
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
+}
+
+# The desktop packages fix the versions, so the desktop setup runs first.
+current_step="desktop packages"
+bash scripts/setup.sh
+step "install emscripten and the source tools" \
+  install_packages emscripten dpkg-dev cmake make python3 nlohmann-json3-dev libfreetype-dev
+
+# Debian's emcc runs node with acorn from Debian's node-acorn; a node from elsewhere
+# does not look in Debian's module folder by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+em_version="$(emcc -dumpversion 2>/dev/null || true)"
+if [ -z "$em_version" ]; then
+  current_step="emcc"; echo "setup-web: emcc does not run" >&2; exit 1
+fi
+prefix_root="$cache_root/emscripten-$em_version-r$recipe"
+prefix="$prefix_root/prefix"
+src_root="$prefix_root/src"
+mkdir -p "$prefix" "$src_root"
+
+# A private apt configuration that adds deb-src entries for the machine's own Debian
+# archive; the machine's sources list stays as it is.
+apt_dir="$cache_root/apt"
+make_private_apt() {
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d"
+  rm -f "$apt_dir/sources.list.d/"*
+  : >"$apt_dir/sources.list"
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  if [ ! -s "$apt_dir/sources.list" ] && [ -z "$(ls "$apt_dir/sources.list.d")" ]; then
+    echo "no Debian archive found in /etc/apt to take deb-src entries from"; return 1
+  fi
+  apt-get "${private_apt[@]}" update
+}
+private_apt=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir"
+  -o "Dir::Cache::archives=$apt_dir/archives"
+  -o "APT::Sandbox::User=root"
+)
+
+installed_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+source_name() { dpkg-query -W -f='${source:Package}' "$1"; }
+
+# Unpacks the source package behind the desktop package $1, at its installed version,
+# into $src_root.
+fetch_source() {
+  local pkg="$1" name version dir
+  name="$(source_name "$pkg")"
+  version="$(installed_version "$pkg")"
+  dir="$src_root/$name-$version"
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir" "$src_root/dl-$name"
+    mkdir -p "$src_root/dl-$name"
+    (cd "$src_root/dl-$name" && apt-get "${private_apt[@]}" source --download-only "$name=$version" \
+      && dpkg-source --no-check -x ./*.dsc "$dir")
+    rm -rf "$src_root/dl-$name"
+    touch "$dir/.unpacked"
+  fi
+}
+
+em_cmake() {
+  emcmake cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "${@:3}"
+  cmake --build "$2" -j"$jobs"
+  cmake --install "$2"
+}
+
+build_sdl2() {
+  em_cmake "$1" "$1/build-web" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+}
+build_freetype() {
+  em_cmake "$1" "$1/build-web" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+build_sdl2_image() {
+  em_cmake "$1" "$1/build-web" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON \
+    -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_GIF=OFF \
+    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
+    -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+}
+build_sdl2_ttf() {
+  em_cmake "$1" "$1/build-web" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_FREETYPE=ON
+}
+build_sdl2_mixer() {
+  em_cmake "$1" "$1/build-web" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2MIXER_VORBIS=OFF
+}
+build_box2d() {
+  em_cmake "$1" "$1/build-web" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    -DBOX2D_BUILD_DOCS=OFF
+}
+# Header only: copied with its CMake package files so the relative paths hold.
+install_nlohmann_json() {
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  [ -f /usr/share/pkgconfig/nlohmann_json.pc ] && cp /usr/share/pkgconfig/nlohmann_json.pc "$prefix/share/" || true
+}
+
+# One library: rebuilt only when its stamp (package and version) is missing.
+stamp_of() { echo "$prefix/.built-$1-$(installed_version "$2")"; }
+
+# Unpacks the sources of each library still to build, one after the other (apt-get).
+fetch_sources() {
+  local spec lib pkg
+  for spec in "$@"; do
+    IFS=: read -r lib pkg _ <<<"$spec"
+    [ -f "$(stamp_of "$lib" "$pkg")" ] && continue
+    if [ -z "${private_apt_ready:-}" ]; then
+      step "private apt configuration with deb-src entries" make_private_apt
+      private_apt_ready=1
+    fi
+    step "source of $lib $(installed_version "$pkg")" fetch_source "$pkg"
+  done
+}
+
+# Builds the given libraries at the same time, each in its own log; a failure names its
+# step and the log.
+build_together() {
+  local spec lib pkg recipe_fn pids=() names=() i failed=()
+  for spec in "$@"; do
+    IFS=: read -r lib pkg recipe_fn <<<"$spec"
+    [ -f "$(stamp_of "$lib" "$pkg")" ] && continue
+    (
+      trap 'rc=$?; [ $rc -eq 0 ] || on_error' EXIT
+      dir="$src_root/$(source_name "$pkg")-$(installed_version "$pkg")"
+      rm -rf "$dir/build-web"
+      step "build $lib $(installed_version "$pkg") with emcc" "$recipe_fn" "$dir"
+      touch "$(stamp_of "$lib" "$pkg")"
+    ) &
+    pids+=($!)
+    names+=("$lib")
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed+=("${names[$i]}")
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    current_step="build ${failed[*]}"
+    current_log=""
+    return 1
+  fi
+}
+
+nl_stamp="$prefix/.built-nlohmann-json-$(installed_version nlohmann-json3-dev)"
+if [ ! -f "$nl_stamp" ]; then
+  step "copy nlohmann-json headers" install_nlohmann_json
+  touch "$nl_stamp"
+fi
+# SDL2_image, SDL2_ttf and SDL2_mixer build on SDL2 (and SDL2_ttf on FreeType).
+first=(sdl2:libsdl2-dev:build_sdl2 freetype:libfreetype-dev:build_freetype box2d:libbox2d-dev:build_box2d)
+second=(sdl2-image:libsdl2-image-dev:build_sdl2_image sdl2-ttf:libsdl2-ttf-dev:build_sdl2_ttf
+        sdl2-mixer:libsdl2-mixer-dev:build_sdl2_mixer)
+fetch_sources "${first[@]}" "${second[@]}"
+# Each build runs its own parallel make; together they share the cores.
+jobs=$(( (jobs + 2) / 3 ))
+build_together "${first[@]}"
+build_together "${second[@]}"
+
+current_step=""
+echo "setup-web: libraries ready in $prefix" >&2
+echo "$prefix"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the browser version and plays it in Debian's headless Chromium on an emulated
+# phone (tests/web). Chromium comes from Debian's package; puppeteer-core, pinned in
+# tests/web/package-lock.json, drives it and never downloads a browser of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "test-web: installing chromium"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends chromium
+fi
+
+bash scripts/web.sh --build-only
+
+cd tests/web
+if [ ! -d node_modules/puppeteer-core ] || ! npm ls --silent >/dev/null 2>&1; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+fi
+export TOLVARIN_CHROMIUM=/usr/bin/chromium
+node --test --test-reporter=spec play.test.js

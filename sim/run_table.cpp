@@ -1,0 +1,77 @@
+#include "sim/run_table.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace sim {
+
+const char* RunTable::RunsHeader() {
+  return "seed,bot,mode,survival_s,shocks_left,shocks_right,spawned_left,spawned_right,shot_left,shot_right,"
+         "brain_left_pct,brain_right_pct,frames,end";
+}
+
+const char* RunTable::EventsHeader() { return "seed,bot,mode,time_s,phase,kind,side"; }
+
+namespace {
+const char* Mode(const RunSpec& s) { return s.brainTest ? "test" : "game"; }
+const char* Kind(RunEvent::Kind k) {
+  switch (k) {
+    case RunEvent::Kind::Spawn: return "spawn";
+    case RunEvent::Kind::Shot: return "shot";
+    case RunEvent::Kind::Shock: return "shock";
+  }
+  return "?";
+}
+const char* Side(int side) { return side < 0 ? "left" : side > 0 ? "right" : "centre"; }
+}  // namespace
+
+std::string RunTable::RunRow(const RunResult& r) {
+  char row[512];
+  std::string brainL = r.brainLeft >= 0 ? std::to_string(r.brainLeft) : "";
+  std::string brainR = r.brainRight >= 0 ? std::to_string(r.brainRight) : "";
+  std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%d,%d,%d,%d,%d,%s,%s,%llu,%s",
+                static_cast<unsigned long long>(r.spec.seed), r.spec.bot.c_str(), Mode(r.spec),
+                static_cast<double>(r.survival), r.shocksLeft, r.shocksRight, r.spawnedLeft, r.spawnedRight,
+                r.shotLeft, r.shotRight, brainL.c_str(), brainR.c_str(), static_cast<unsigned long long>(r.frames),
+                !r.error.empty() ? "error" : r.timedOut ? "time-limit" : "shield");
+  return row;
+}
+
+bool RunTable::Write(const std::string& dir, const std::vector<RunResult>& runs, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *error = dir + ": cannot make the folder: " + ec.message();
+    return false;
+  }
+  const std::string runsPath = (std::filesystem::path(dir) / "runs.csv").string();
+  const std::string eventsPath = (std::filesystem::path(dir) / "events.csv").string();
+  std::ofstream runsOut(runsPath, std::ios::trunc);
+  std::ofstream eventsOut(eventsPath, std::ios::trunc);
+  if (!runsOut || !eventsOut) {
+    *error = (!runsOut ? runsPath : eventsPath) + ": cannot write the file";
+    return false;
+  }
+  runsOut << RunsHeader() << '\n';
+  eventsOut << EventsHeader() << '\n';
+  for (const RunResult& r : runs) {
+    runsOut << RunRow(r) << '\n';
+    for (const RunEvent& e : r.events) {
+      char row[160];
+      std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%s,%s\n", static_cast<unsigned long long>(r.spec.seed),
+                    r.spec.bot.c_str(), Mode(r.spec), static_cast<double>(e.time), e.phase, Kind(e.kind),
+                    Side(e.side));
+      eventsOut << row;
+    }
+  }
+  runsOut.flush();
+  eventsOut.flush();
+  if (!runsOut || !eventsOut) {
+    *error = (!runsOut ? runsPath : eventsPath) + ": cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,208 @@
+// The replay file: what is written reads back the same; a damaged or foreign file gets
+// one clear message naming it and what is wrong; a cut-off one reads to its last whole
+// chunk.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/replay/replay_file.h"
+#include "engine/replay/replay_writer.h"
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+using engine::ReplayEvent;
+using engine::ReplayFile;
+using Kind = engine::ReplayEvent::Kind;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+ReplayEvent Finger(Kind kind, int id, double x, double y) {
+  ReplayEvent e;
+  e.kind = kind;
+  e.id = id;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+class ReplayFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testutil::FreshTempDir("tolvarin-replay-test-", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ = dir_ + "/run.trp";
+  }
+  // 95 frames: four whole chunks of frames (the last one short) and the end record.
+  void WriteSample() {
+    engine::ReplayHeader h;
+    h.gameVersion = "9.9";
+    h.seed = 1234567890123ull;
+    h.scene = "testmode";
+    h.language = "ko";
+    h.platform = "Android";
+    h.screenWidth = 540;
+    h.screenHeight = 960;
+    h.preferences = {{"version", 1}, {"ints", {{"ztset", 1}}}, {"floats", {{"tops2", 12.5}}}};
+    engine::ReplayWriter w;
+    ASSERT_TRUE(w.Open(path_, h)) << w.error();
+    ReplayEvent legacy;
+    legacy.kind = Kind::LegacyRead;
+    legacy.text = "tops";
+    legacy.x = 3.25;
+    w.Add(legacy);
+    for (int f = 0; f < 95; ++f) {
+      w.BeginFrame(1.0f / 60.0f + static_cast<float>(f) * 1e-6f);
+      if (f == 3) w.Add(Finger(Kind::FingerDown, 0, -1.5, 2.25));
+      if (f == 4) w.Add(Finger(Kind::FingerMove, 0, -1.25, 2.0));
+      if (f == 5) w.Add(Finger(Kind::FingerUp, 0, -1.25, 2.0));
+      if (f == 6) w.Add({Kind::Back});
+      if (f == 7) {
+        ReplayEvent tap;
+        tap.kind = Kind::ButtonTap;
+        tap.text = "gameButton";
+        w.Add(tap);
+        ReplayEvent done;
+        done.kind = Kind::ServiceDone;
+        done.id = 2;
+        done.value = 1;
+        w.Add(done);
+      }
+      if (f % 60 == 59) {
+        ReplayEvent d;
+        d.kind = Kind::Digest;
+        d.value = 0xfeedfacecafebeefull;
+        w.Add(d);
+      }
+      w.EndFrame();
+    }
+    ReplayEvent end;
+    end.kind = Kind::End;
+    end.value = 42;
+    end.text = "summary";
+    w.Add(end);
+    ASSERT_TRUE(w.Close()) << w.error();
+  }
+  std::string Damaged(std::vector<uint8_t> bytes) {
+    WriteBytes(path_, bytes);
+    ReplayFile f;
+    EXPECT_FALSE(f.Read(path_));
+    return f.error();
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(ReplayFileTest, ReadsBackWhatWasWritten) {
+  WriteSample();
+  ReplayFile f;
+  ASSERT_TRUE(f.Read(path_)) << f.error();
+  EXPECT_EQ(f.notice(), "");
+  EXPECT_EQ(f.header().gameVersion, "9.9");
+  EXPECT_EQ(f.header().seed, 1234567890123ull);
+  EXPECT_EQ(f.header().scene, "testmode");
+  EXPECT_EQ(f.header().language, "ko");
+  EXPECT_EQ(f.header().platform, "Android");
+  EXPECT_EQ(f.header().preferences["floats"]["tops2"], 12.5);
+  ASSERT_EQ(f.frames().size(), 95u);
+  EXPECT_EQ(f.frames()[94].dt, 1.0f / 60.0f + 94.0f * 1e-6f);
+  ASSERT_EQ(f.frames()[3].events.size(), 1u);
+  EXPECT_EQ(f.frames()[3].events[0].kind, Kind::FingerDown);
+  EXPECT_EQ(f.frames()[3].events[0].x, -1.5);
+  EXPECT_EQ(f.frames()[3].events[0].y, 2.25);
+  EXPECT_EQ(f.frames()[5].events[0].kind, Kind::FingerUp);
+  EXPECT_EQ(f.frames()[6].events[0].kind, Kind::Back);
+  ASSERT_EQ(f.frames()[7].events.size(), 2u);
+  EXPECT_EQ(f.frames()[7].events[0].text, "gameButton");
+  EXPECT_EQ(f.frames()[7].events[1].id, 2);
+  EXPECT_EQ(f.frames()[59].events[0].value, 0xfeedfacecafebeefull);
+  ASSERT_EQ(f.legacyReads().size(), 1u);
+  EXPECT_EQ(f.legacyReads()[0].x, 3.25);
+  EXPECT_TRUE(f.ended());
+  EXPECT_EQ(f.endDigest(), 42u);
+}
+
+TEST_F(ReplayFileTest, DamagedOrForeignFilesGetOneMessageNamingTheFileAndTheFault) {
+  WriteSample();
+  const std::vector<uint8_t> good = ReadBytes(path_);
+  // The first chunk (the header) starts at byte 12; its length tells where the next is.
+  const size_t second = 12 + 9 + (good[12] | good[13] << 8);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string says;
+  };
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> b = good;
+    b[at] = value;
+    return b;
+  };
+  std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
+  Case cases[] = {
+      {"empty", {}, "not a tolvarin replay (bad magic)"},
+      {"foreign", text, "not a tolvarin replay (bad magic)"},
+      {"newer", with(8, 7), "made by a newer tolvarin (replay format 7, this one reads format 1)"},
+      {"header byte", with(30, static_cast<uint8_t>(good[30] ^ 0x20)), "broken chunk at byte 12 (checksum mismatch)"},
+      {"frame byte", with(second + 20, static_cast<uint8_t>(good[second + 20] ^ 1)),
+       "broken chunk at byte " + std::to_string(second) + " (checksum mismatch)"},
+      {"length", with(second + 3, 0x7f), "broken chunk at byte " + std::to_string(second) + " (impossible length)"},
+      {"no header", std::vector<uint8_t>(good.begin(), good.begin() + 14), "cut short before the end of its header"},
+  };
+  for (const Case& c : cases) {
+    std::string error = Damaged(c.bytes);
+    EXPECT_EQ(error, path_ + ": " + c.says) << c.name;
+  }
+  ReplayFile missing;
+  EXPECT_FALSE(missing.Read(dir_ + "/nothing.trp"));
+  EXPECT_EQ(missing.error().rfind(dir_ + "/nothing.trp: cannot open the replay", 0), 0u) << missing.error();
+}
+
+TEST_F(ReplayFileTest, ACutOffFileReadsUpToItsLastWholeChunk) {
+  WriteSample();
+  const std::vector<uint8_t> good = ReadBytes(path_);
+  // Chunk ends, walked from the lengths: a cut anywhere inside a chunk keeps the ones before.
+  std::vector<size_t> ends;
+  for (size_t at = 12; at < good.size();) {
+    at += 9 + (good[at] | good[at + 1] << 8 | good[at + 2] << 16);
+    ends.push_back(at);
+  }
+  ASSERT_EQ(ends.size(), 5u);  // the header and four chunks of frames (30, 30, 30, 5)
+  const size_t framesBefore[] = {0, 0, 30, 60, 90};
+  for (size_t k = 1; k < ends.size(); ++k) {
+    for (size_t cut : {ends[k - 1] + 1, (ends[k - 1] + ends[k]) / 2, ends[k] - 1}) {
+      WriteBytes(path_, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+      ReplayFile f;
+      ASSERT_TRUE(f.Read(path_)) << f.error();
+      EXPECT_EQ(f.frames().size(), framesBefore[k]) << "cut at " << cut;
+      EXPECT_FALSE(f.ended());
+      EXPECT_NE(f.notice().find("cut-off chunk at byte " + std::to_string(ends[k - 1])), std::string::npos) << f.notice();
+    }
+  }
+}
+
+TEST_F(ReplayFileTest, TheSimulatorRefusesABadFileWithOneLineAndNoCrash) {
+  WriteBytes(path_, {'T', 'O', 'L', 'V', 'R', 'P', 'L', 'Y', 2, 0, 0, 0});
+  std::string err = dir_ + "/err.txt";
+  std::string cmd = std::string("'") + TOLVARIN_SIM_EXE + "' --replay '" + path_ + "' 2>'" + err + "' >/dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "tolvarin-sim: " + path_ +
+                            ": made by a newer tolvarin (replay format 2, this one reads format 1)\n");
+}
+
+}  // namespace
