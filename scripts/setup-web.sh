@@ -56,7 +56,7 @@ install_packages() {
 current_step="desktop packages"
 bash scripts/setup.sh
 step "install emscripten and the source tools" \
-  install_packages emscripten dpkg-dev cmake make python3 nlohmann-json3-dev libfreetype-dev
+  install_packages emscripten dpkg-dev cmake make python3 nlohmann-json3-dev libfreetype-dev fonttools
 
 # Debian's emcc runs node with acorn from Debian's node-acorn; a node from elsewhere
 # does not look in Debian's module folder by itself.

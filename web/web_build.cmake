@@ -20,6 +20,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The page and everything it downloads.
 set(TOLVARIN_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
+# The label fonts cut down to the characters the game shows (web/CMakeLists.txt).
+set(TOLVARIN_WEB_FONT_DIR "${CMAKE_BINARY_DIR}/web-fonts")
 # SDL2_image reads PNG through its built-in stb_image and writes it with miniz, yet its
 # installed package file still asks for libpng; an empty target answers it.
 if(NOT TARGET PNG::PNG)

@@ -393,3 +393,32 @@ describe('a browser that cannot run the game', {concurrency: false}, () => {
     });
   }
 });
+
+describe('a phone set to Korean', {concurrency: false}, () => {
+  let server;
+  let port;
+  before(async () => {
+    port = await freePort();
+    server = await startServer(port);
+  });
+  after(async () => { await stopServer(server); });
+
+  test('the game takes its language from navigator.language', async () => {
+    const browser = await puppeteer.launch({
+      executablePath: chromium, headless: true,
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    });
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'language', {get: () => 'ko-KR'});
+      });
+      await page.emulate({viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile'});
+      await page.goto(`http://127.0.0.1:${port}/`, {waitUntil: 'load'});
+      await page.waitForFunction(() => window.tolvarin.state() !== null, {timeout: 30000});
+      assert.equal((await page.evaluate(() => window.tolvarin.state())).language, 'ko');
+    } finally {
+      await browser.close();
+    }
+  });
+});
