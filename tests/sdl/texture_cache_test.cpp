@@ -173,3 +173,29 @@ TEST(SceneRendererCover, WhatAnOpaquePictureFillingTheViewHidesIsNeitherDrawnNor
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SvgTextureCache, ANewWindowSizeMakesThePicturesAnewAtTheirNewSize) {
+  auto backend = sdltest::MakeBackend("resize");
+  ASSERT_TRUE(backend);
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, engine::EngineConfig{{sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("still")) << eng.error();
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  const std::string ring = sdltest::Fixtures() + "/pictures/ring.svg";
+  engine::SvgTextureCache& pictures = backend->pictures();
+  const int made = pictures.rasterisations();
+  ASSERT_EQ(pictures.Get(ring, 288.0f, 288.0f)->width, 288);  // 3 units at 96 pixels each
+  SDL_SetWindowSize(backend->window(), 720, 1280);
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  ASSERT_EQ(backend->screen().height, 1280);
+  EXPECT_GT(pictures.rasterisations(), made);
+  const int remade = pictures.rasterisations();
+  const engine::SvgTextureCache::Entry* e = pictures.Get(ring, 384.0f, 384.0f);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->width, 384);
+  EXPECT_EQ(pictures.rasterisations(), remade) << "made on the frame, at the new size";
+}
+
+}  // namespace
