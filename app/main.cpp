@@ -21,6 +21,7 @@
 #include "game/game_register.h"
 #include "main/run_digest.h"
 #include "results/game_services_ids.h"
+#include "results/number_text.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
   options.assetRoots = roots;
   for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
   options.leaderboardIds = {game::LeaderboardId()};
+  // The local screens write times and draw panels as the game does.
+  options.scoreText = game::LeaderboardScoreText;
+  options.panelPicture = "pictures/panel.svg";
   if (cl.frames) {
     // A counted run is a reproducible one: fixed frame times, and no pausing when the
     // window is not in front.

@@ -24,6 +24,7 @@
 #include "game/game_register.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"
+#include "results/number_text.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ void Start() {
   options.assetRoots = roots;
   for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
   options.leaderboardIds = {game::LeaderboardId()};
+  // The local screens write times and draw panels as the game does.
+  options.scoreText = game::LeaderboardScoreText;
+  options.panelPicture = "pictures/panel.svg";
   // The page pauses the game itself when it is hidden; the backend must never wait
   // for events, which would hang the page.
   options.pauseWhenInactive = false;

@@ -1,11 +1,14 @@
 #include "engine/camera.h"
 
+#include <algorithm>
+
 namespace engine {
 
 View::View(Vec2 center, float halfHeight, ScreenSize screen)
     : center_(center), halfHeight_(halfHeight), screen_(screen) {
   float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
   halfWidth_ = halfHeight * aspect;
+  fieldHalfWidth_ = std::min(halfWidth_, halfHeight * kFieldAspect);
 }
 
 float View::pixelsPerUnit() const {
@@ -26,6 +29,11 @@ Vec2 View::WorldToScreen(Vec2 world) const {
 
 bool View::Overlaps(Vec2 min, Vec2 max) const {
   return max.x >= center_.x - halfWidth_ && min.x <= center_.x + halfWidth_ &&
+         max.y >= center_.y - halfHeight_ && min.y <= center_.y + halfHeight_;
+}
+
+bool View::OverlapsField(Vec2 min, Vec2 max) const {
+  return max.x >= center_.x - fieldHalfWidth_ && min.x <= center_.x + fieldHalfWidth_ &&
          max.y >= center_.y - halfHeight_ && min.y <= center_.y + halfHeight_;
 }
 

@@ -11,6 +11,11 @@ struct Camera {
   Color background{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+// The play field is a portrait frame this wide for its height. A wider window shows
+// scenery beside it, but the field, its edges and what the camera "sees" stay the same
+// as on a phone.
+inline constexpr float kFieldAspect = 9.0f / 16.0f;
+
 struct ScreenSize {
   int width = 540;
   int height = 960;
@@ -24,16 +29,20 @@ class View {
   Vec2 center() const { return center_; }
   float halfWidth() const { return halfWidth_; }
   float halfHeight() const { return halfHeight_; }
+  // Half the play field's width: the view's, but never wider than a portrait frame.
+  float fieldHalfWidth() const { return fieldHalfWidth_; }
   ScreenSize screen() const { return screen_; }
   float pixelsPerUnit() const;
   Vec2 ScreenToWorld(Vec2 pixel) const;
   Vec2 WorldToScreen(Vec2 world) const;
   bool Overlaps(Vec2 min, Vec2 max) const;
+  bool OverlapsField(Vec2 min, Vec2 max) const;
 
  private:
   Vec2 center_;
   float halfHeight_;
   float halfWidth_;
+  float fieldHalfWidth_;
   ScreenSize screen_;
 };
 

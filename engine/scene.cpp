@@ -194,7 +194,8 @@ bool Scene::IsSeenByCamera(const GameObject& object) const {
   float ex = hw * c + hh * sn;
   float ey = hw * sn + hh * c;
   Vec2 p = object.WorldPosition().xy();
-  return view().Overlaps({p.x - ex, p.y - ey}, {p.x + ex, p.y + ey});
+  // The field, not the whole window: beside it is scenery, where nothing is in play yet.
+  return view().OverlapsField({p.x - ex, p.y - ey}, {p.x + ex, p.y + ey});
 }
 
 void Scene::CallAwake(GameObject& object) {
@@ -285,8 +286,9 @@ void Scene::ApplyAnchors() {
   View v({0.0f, 0.0f}, cam != nullptr ? cam->camera->halfHeight : 5.0f, engine_->screen());
   for (GameObject* o : order_) {
     const Anchor& a = o->anchor;
-    if (a.x == Anchor::Edge::Left) o->transform().position.x = -v.halfWidth() + a.offset.x;
-    if (a.x == Anchor::Edge::Right) o->transform().position.x = v.halfWidth() + a.offset.x;
+    // Sideways the edges are the field's: a wide window's scenery holds nothing anchored.
+    if (a.x == Anchor::Edge::Left) o->transform().position.x = -v.fieldHalfWidth() + a.offset.x;
+    if (a.x == Anchor::Edge::Right) o->transform().position.x = v.fieldHalfWidth() + a.offset.x;
     if (a.y == Anchor::Edge::Bottom) o->transform().position.y = -v.halfHeight() + a.offset.y;
     if (a.y == Anchor::Edge::Top) o->transform().position.y = v.halfHeight() + a.offset.y;
   }

@@ -41,6 +41,7 @@ class Scene {
 
   GameObject* mainCamera() const;
   View view() const;
+  // Whether the object's sprite shows inside the play field (see View::fieldHalfWidth).
   bool IsSeenByCamera(const GameObject& object) const;
 
   RoutineScheduler& routines() { return routines_; }

@@ -1,13 +1,31 @@
 #include "frontend/android_set.h"
 
+#include <array>
+#include <string_view>
+
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 
 namespace game {
 
+namespace {
+
+// Phones have their back key; desktop players expect Escape to do the same. Other
+// platforms (iOS, the browser, where Escape leaves full screen) keep the key to themselves.
+bool BackOpensThePrompt(std::string_view platform) {
+  constexpr std::array<std::string_view, 7> kPlatforms{"Android", "Linux",   "Windows", "Mac OS X",
+                                                       "FreeBSD", "OpenBSD", "NetBSD"};
+  for (std::string_view p : kPlatforms) {
+    if (p == platform) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void androidSet::Update() {
   const engine::Input& input = engine().input();
-  if (input.platform() == "Android" && input.KeyDown(engine::Key::Back) && AppOver != nullptr) {
+  if (input.KeyDown(engine::Key::Back) && BackOpensThePrompt(input.platform()) && AppOver != nullptr) {
     AppOver->SetActive(true);
   }
 }

@@ -83,7 +83,10 @@ void scoreText::Write(bool korean) {
     if (verdict >= 1 && verdict <= 7) label->text = kVerdictLines[static_cast<size_t>(verdict - 1)].In(korean);
   } else if (objName == "TextTest") {
     if (TestManager::testmode == 1) {
-      label->text = kTestNotice.In(korean);
+      // The notice belongs to the test itself: once the wait text (7) or the test's
+      // result (5, then 10) is up it would only be in the way.
+      const int st = TestManager::state;
+      label->text = st == 7 || st == 5 || st == 10 ? "" : kTestNotice.In(korean);
       return;
     }
     // The line shown lags the count by a frame: a fresh label starts blank.

@@ -64,6 +64,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   itemsDrawn_ = 0;
   skipped_ = 0;
   items_.clear();
+  drawn_.clear();
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
@@ -147,6 +148,13 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
   if (w < 0.5f || h < 0.5f) return;
   SDL_FRect dst{p.screen.x - w * 0.5f, p.screen.y - h * 0.5f, w, h};
   const int flip = (p.worldW < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (p.worldH < 0.0f ? SDL_FLIP_VERTICAL : 0);
+  if (keepDrawn_) {
+    // Plain rectangles are drawn unrotated; pictures turn with the object.
+    float r = s.image.empty() ? 0.0f : o.WorldRotation() * kDegToRad;
+    float ew = 0.5f * (w * std::fabs(std::cos(r)) + h * std::fabs(std::sin(r)));
+    float eh = 0.5f * (w * std::fabs(std::sin(r)) + h * std::fabs(std::cos(r)));
+    drawn_.push_back({Kind::Sprite, &o, {p.screen.x - ew, p.screen.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
+  }
   if (s.image.empty()) {
     // No picture: a plain rectangle in the sprite's colour (unrotated; used for panels).
     SDL_SetRenderDrawBlendMode(renderer_, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -330,6 +338,7 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     return;
   }
   SDL_FPoint pivot{p.x - left, h * 0.5f};
+  if (keepDrawn_) drawn_.push_back({Kind::Text, &o, dst, t.color.a, ""});
   Tint(e->texture, t.color, false);
   SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -static_cast<double>(o.WorldRotation()), &pivot,
                     SDL_FLIP_NONE);
@@ -356,11 +365,24 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   }
   if (texture == nullptr) return;
   SDL_SetTextureBlendMode(texture, st.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_FRect all{0.0f, 0.0f, 0.0f, 0.0f};
+  float mostOpaque = 0.0f;
   for (const ParticleSystem::Particle& p : ps.particles()) {
     float size = ps.SizeOf(p) * ppu;
     Color c = ps.ColorOf(p);
     if (size < 0.5f || c.a <= 0.0f) continue;
     Vec2 at = view.WorldToScreen(p.position);
+    if (keepDrawn_) {
+      const SDL_FRect box{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
+      if (all.w <= 0.0f) {
+        all = box;
+      } else {
+        SDL_FRect both;
+        SDL_UnionFRect(&all, &box, &both);
+        all = both;
+      }
+      mostOpaque = std::max(mostOpaque, c.a);
+    }
     if (e != nullptr && e->source != nullptr) {
       // Shrunk and tinted here, then blended plain: cheaper than the renderer scaling a
       // tinted texture.
@@ -373,6 +395,7 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
     SDL_SetTextureAlphaMod(texture, ToByte(c.a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   }
+  if (keepDrawn_ && all.w > 0.0f) drawn_.push_back({Kind::Particles, &o, all, mostOpaque, st.image});
   ++itemsDrawn_;
 }
 

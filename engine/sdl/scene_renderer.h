@@ -20,6 +20,16 @@ class TextCache;
 // their `order`, then farther (larger z) first, then scene order.
 class SceneRenderer {
  public:
+  // One thing drawn, in drawing order, for tests that check what covers what.
+  struct DrawnItem {
+    enum class Kind { Sprite, Particles, Text };
+    Kind kind;
+    const GameObject* object;
+    SDL_FRect box;  // on screen, axis-aligned around what was drawn
+    float alpha;    // the tint's (the most opaque particle's for a particle system)
+    std::string image;  // a sprite's picture; "" for a plain rectangle
+  };
+
   SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -32,12 +42,15 @@ class SceneRenderer {
   bool coveredView() const { return coveredView_; }
   // Items of the last frame left out under an opaque picture filling the view.
   int itemsSkipped() const { return skipped_; }
+  // Off unless asked for: it costs a list per frame.
+  void KeepDrawnItems(bool keep) { keepDrawn_ = keep; }
+  const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
   // The first picture that would not load, or "".
   const std::string& error() const { return error_; }
   int itemsDrawn() const { return itemsDrawn_; }
 
  private:
-  enum class Kind { Sprite, Particles, Text };
+  using Kind = DrawnItem::Kind;
   struct Item {
     int order;
     float z;
@@ -74,6 +87,8 @@ class SceneRenderer {
   int itemsDrawn_ = 0;
   int skipped_ = 0;
   bool coveredView_ = false;
+  bool keepDrawn_ = false;
+  std::vector<DrawnItem> drawn_;
 };
 
 }  // namespace engine

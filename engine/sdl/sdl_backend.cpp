@@ -128,6 +128,20 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   overlay_ = std::make_unique<ServicesOverlay>(renderer_, *texts_, *gameServices_, catalog_);
   overlay_->SetLanguage(language_);
   overlay_->SetKnownIds(options.achievementIds, options.leaderboardIds);
+  if (options.scoreText) overlay_->SetScoreText(options.scoreText);
+  if (!options.panelPicture.empty()) {
+    std::string found;
+    for (const std::string& root : options.assetRoots) {
+      std::string file = JoinPath(root, options.panelPicture);
+      std::error_code exists;
+      if (std::filesystem::is_regular_file(file, exists)) {
+        found = file;
+        break;
+      }
+    }
+    if (found.empty()) platform_->Log(options.panelPicture + ": not found; the screens use a plain panel");
+    else overlay_->SetPanelPicture(*pictures_, found);
+  }
   gameServices_->SetScreenOpener([this](LocalGameServices::Screen screen) {
     overlay_->Open(screen);
     // Fingers down now end here: the game gets their lift, then nothing until it closes.

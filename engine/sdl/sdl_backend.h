@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct SdlBackendOptions {
   std::vector<std::string> achievementIds;
   std::vector<std::string> leaderboardIds;
   std::string picturesDir;  // where shared pictures are kept; "" is the user's Pictures folder
+  // How the leaderboard screen writes a score; unset: seconds with at most three decimals.
+  std::function<std::string(int64_t)> scoreText;
+  // A picture (under the asset roots) for the screens' panels, so they look like the
+  // game's own; "" or not found: a plain rounded panel.
+  std::string panelPicture;
   std::string language;  // "" is the system's
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
@@ -51,15 +57,16 @@ struct SdlBackendOptions {
 // mouse, keys and the accelerometer.
 //
 // The game picture keeps the camera's height and takes the window's width, so a wider
-// window shows more at the sides and edge-anchored objects move out with the edges.
-// A window narrower than 9:16 would cut off the play field's sides, so there the picture
-// stays 9:16 with bars above and below. screen() is the picture's size in real pixels.
+// window shows scenery beside the portrait play field (edge-anchored objects stay at the
+// field's edges). A window narrower than 9:16 would cut off the play field's sides, so
+// there the picture stays 9:16 with bars above and below. screen() is the picture's size
+// in real pixels.
 //
 // Game services are the local client; its screens and the share sheet's notices are an
 // overlay drawn over the finished frame at Present, which takes the input while open.
 class SdlBackend : public Backend {
  public:
-  static constexpr float kNarrowestAspect = 9.0f / 16.0f;
+  static constexpr float kNarrowestAspect = kFieldAspect;
 
   // nullptr (with `error`) when there is no display or a font does not open.
   static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string* error);
@@ -84,6 +91,9 @@ class SdlBackend : public Backend {
   // Keeps a copy of each frame as it is presented (for --screenshot).
   void KeepPresentedFrame(bool keep) { keepFrame_ = keep; }
   const std::optional<RgbImage>& presentedFrame() const { return presentedFrame_; }
+  // What the last frame drew of the scene, in drawing order (when asked to keep it).
+  void KeepDrawnItems(bool keep) { sceneRenderer_->KeepDrawnItems(keep); }
+  const std::vector<SceneRenderer::DrawnItem>& drawnItems() const { return sceneRenderer_->drawnItems(); }
   // A problem that stops the game (a picture that does not load), or "".
   const std::string& error() const { return error_; }
 

@@ -222,6 +222,7 @@ void ServicesOverlay::FillQuad(const SDL_FPoint (&p)[4], Rgba c) {
 
 int ServicesOverlay::Text(const std::string& s, float linePx, bool bold, Rgba c, int x, int y, TextAlign align,
                           int maxWidth) {
+  drawnTexts_.push_back(s);
   const TextCache::Entry* e = texts_->Get(s, linePx * scale_, bold, align);
   if (e == nullptr) return 0;
   // Made at a size step: draw at the size asked for, smaller still if it would not fit.
@@ -243,6 +244,8 @@ int ServicesOverlay::Text(const std::string& s, float linePx, bool bold, Rgba c,
 }
 
 void ServicesOverlay::Draw(const SDL_Rect& viewport) {
+  if (!toastVisible()) toastBox_.reset();
+  drawnTexts_.clear();
   if (!screen_ && !toastVisible()) return;
   view_ = viewport;
   SDL_RenderSetViewport(renderer_, &view_);
@@ -264,14 +267,28 @@ float ServicesOverlay::DrawPanel(const std::string& title, const std::string& su
   // As tall as its content, centred; a faint outline lifts it off a dark game.
   float h = kPanelHead + contentH + kPanelFoot;
   float top = std::max(kPanelMargin, (kLogicalH - h) * 0.5f);
-  FillRounded(X(kPanelX) - 1, U(top) - 1, U(kPanelW) + 2, U(h) + 2, U(24) + 1, {96, 108, 170, 200});
-  FillRounded(X(kPanelX), U(top), U(kPanelW), U(h), U(24), {24, 28, 50, 250});
-  Text(title, 38.0f, true, {255, 255, 255, 255}, X(270), U(top + 26), TextAlign::Center, U(kPanelW - 48));
+  const SvgTextureCache::Entry* picture =
+      pictures_ != nullptr ? pictures_->Get(panelPicture_, static_cast<float>(U(kPanelW)), static_cast<float>(U(h)))
+                           : nullptr;
+  if (picture != nullptr) {
+    // The game's own panel, glass and rim, so the screen looks like part of the game.
+    SDL_FRect dst{static_cast<float>(X(kPanelX)), static_cast<float>(U(top)), static_cast<float>(U(kPanelW)),
+                  static_cast<float>(U(h))};
+    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture->texture, 255);
+    SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
+  } else {
+    FillRounded(X(kPanelX) - 1, U(top) - 1, U(kPanelW) + 2, U(h) + 2, U(24) + 1, {96, 108, 170, 200});
+    FillRounded(X(kPanelX), U(top), U(kPanelW), U(h), U(24), {24, 28, 50, 250});
+  }
+  // The game's colours: a gold heading, captions in its pale blue.
+  Text(title, 38.0f, true, kHeading, X(270), U(top + 30), TextAlign::Center, U(kPanelW - 64));
   if (!subtitle.empty()) {
-    Text(subtitle, 20.0f, false, {170, 178, 214, 255}, X(270), U(top + 74), TextAlign::Center, U(kPanelW - 48));
+    Text(subtitle, 20.0f, false, kCaption, X(270), U(top + 78), TextAlign::Center, U(kPanelW - 64));
   }
   Text(Say("Tap anywhere to close", "아무 곳이나 누르면 닫힙니다"), 18.0f, false, {140, 148, 186, 255}, X(270),
-       U(top + h - 46), TextAlign::Center, U(kPanelW - 48));
+       U(top + h - 50), TextAlign::Center, U(kPanelW - 64));
   return top + kPanelHead;
 }
 
@@ -410,8 +427,8 @@ void ServicesOverlay::DrawLeaderboard() {
     // The only player here holds first place.
     FillCircle(X(kRowX + 50), U(top + 114), U(24), gold);
     Text("1", 26.0f, true, {40, 30, 8, 255}, X(kRowX + 50), U(top + 98), TextAlign::Center, 0);
-    Text(FormatSeconds(it->second.score, language_), 60.0f, true, gold, X(270), U(top + 74), TextAlign::Center,
-         U(kRowW - 150));
+    const std::string score = scoreText_ ? scoreText_(it->second.score) : FormatSeconds(it->second.score, language_);
+    Text(score, 60.0f, true, white, X(270), U(top + 74), TextAlign::Center, U(kRowW - 150));
     std::string who = Say("Local player", "이 기기의 플레이어");
     Text(who + " · " + FormatDate(it->second.postedAt, language_), 18.0f, false, grey, X(270), U(top + 166),
          TextAlign::Center, U(kRowW - 32));
@@ -431,7 +448,11 @@ void ServicesOverlay::DrawToast() {
   int h1 = U(21.0f * 1.2f), h2 = e2 != nullptr ? U(17.0f * 1.2f) : 0;
   int w = textW + 2 * padX, h = 2 * padY + h1 + (e2 != nullptr ? gap + h2 : 0);
   int x = X(270) - w / 2, y = U(900) - h;
-  FillRounded(x, y, w, h, std::min(h / 2, U(22)), {12, 14, 26, a(228)});
+  // Opaque enough that the game's own texts under it cannot be read through.
+  constexpr int kGround = 250;
+  FillRounded(x, y, w, h, std::min(h / 2, U(22)), {12, 14, 26, a(kGround)});
+  toastBox_ = SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  toastAlpha_ = static_cast<float>(a(kGround)) / 255.0f;
   Text(toast1_, 21.0f, true, {255, 255, 255, a(255)}, X(270), y + padY, TextAlign::Center, textW);
   if (e2 != nullptr) Text(toast2_, 17.0f, false, {176, 184, 220, a(255)}, X(270), y + padY + h1 + gap, TextAlign::Center, textW);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
@@ -31,6 +33,13 @@ class ServicesOverlay {
   ServicesOverlay& operator=(const ServicesOverlay&) = delete;
 
   void SetLanguage(std::string language) { language_ = std::move(language); }
+  // The game's own way of writing a score; without it, FormatSeconds.
+  void SetScoreText(std::function<std::string(int64_t)> scoreText) { scoreText_ = std::move(scoreText); }
+  // The game's panel picture (a file), drawn behind the screens instead of a plain panel.
+  void SetPanelPicture(SvgTextureCache& pictures, std::string file) {
+    pictures_ = &pictures;
+    panelPicture_ = std::move(file);
+  }
   // The game's own ids, listed first and in this order, even before anything is earned.
   // Without them the catalog's order is used.
   void SetKnownIds(std::vector<std::string> achievements, std::vector<std::string> leaderboards);
@@ -45,6 +54,12 @@ class ServicesOverlay {
   void ShowSaved(const std::string& savedPath);
   bool toastVisible() const { return toastLeft_ > 0.0f; }
   const std::string& toastText() const { return toast1_; }
+  // Where the last drawn toast was, in the picture's pixels, and how opaque its ground.
+  std::optional<SDL_FRect> toastBox() const { return toastBox_; }
+  float toastAlpha() const { return toastAlpha_; }
+
+  // The texts the last drawn screen or toast showed, in order.
+  const std::vector<std::string>& drawnTexts() const { return drawnTexts_; }
 
   // True when the event is the overlay's (a screen is open).
   bool HandleEvent(const SDL_Event& e);
@@ -64,6 +79,8 @@ class ServicesOverlay {
   struct Rgba {
     Uint8 r, g, b, a;
   };
+  static constexpr Rgba kHeading{255, 224, 102, 255};  // the game's "NEW RECORD!"
+  static constexpr Rgba kCaption{159, 180, 255, 255};  // the game's "SCORE" and "BEST"
   SDL_Texture* Disc();
   // The screens are laid out on a 540 x 960 portrait, centred and scaled to the picture.
   int U(float logical) const;  // a length
@@ -95,6 +112,12 @@ class ServicesOverlay {
   std::string toast1_;
   std::string toast2_;
   float toastLeft_ = 0.0f;
+  std::function<std::string(int64_t)> scoreText_;
+  SvgTextureCache* pictures_ = nullptr;
+  std::string panelPicture_;
+  std::vector<std::string> drawnTexts_;
+  std::optional<SDL_FRect> toastBox_;
+  float toastAlpha_ = 0.0f;
   SDL_Rect view_{0, 0, 540, 960};
   float scale_ = 1.0f;
   int originX_ = 0;  // where logical x = 0 falls in a wider picture

@@ -6,7 +6,11 @@ namespace enginetest {
 namespace {
 
 using engine::GameObject;
+using engine::Sprite;
+using engine::ScreenSize;
 using engine::Vec2;
+using engine::Vec3;
+using engine::View;
 
 class ObjectsTest : public ::testing::Test {
  protected:
@@ -155,15 +159,36 @@ TEST_F(ObjectsTest, ButtonsAndClipEventsShowAndHideAnyObject) {
   EXPECT_FALSE(prompt.activeSelf());
 }
 
-TEST_F(ObjectsTest, AnchoredObjectsKeepToTheEdgesOfAnyScreen) {
+TEST_F(ObjectsTest, AnchoredObjectsKeepToTheFieldsEdgesOnAnyScreen) {
   GameObject& edge = game.Get("edge");
-  ASSERT_TRUE(game.Step(1));
-  EXPECT_FLOAT_EQ(edge.transform().position.x, 2.8125f - 0.5f);
-  EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
-  game.backend.SetScreen({1080, 1080});
-  ASSERT_TRUE(game.Step(1));
-  EXPECT_FLOAT_EQ(edge.transform().position.x, 4.5f);
-  EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
+  struct Case {
+    ScreenSize screen;
+    float x;  // the field's right edge, less the offset
+    bool seen;  // a sprite just inside the window's right edge
+  };
+  const Case cases[] = {
+      {{540, 960}, 2.8125f - 0.5f, true},
+      {{1080, 1080}, 2.8125f - 0.5f, false},  // wide: the field keeps its portrait width
+      {{1280, 720}, 2.8125f - 0.5f, false},
+      {{500, 1000}, 2.5f - 0.5f, true},  // narrower than the field: the view's edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
+    game.backend.SetScreen(c.screen);
+    ASSERT_TRUE(game.Step(1));
+    EXPECT_FLOAT_EQ(edge.transform().position.x, c.x);
+    EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
+    // Seen by the camera means inside the field, not in the scenery beside it.
+    View view = game.engine->scene()->view();
+    GameObject& probe = game.Get("edge");
+    probe.sprite = Sprite{};
+    probe.sprite->size = {0.2f, 0.2f};
+    Vec3 keep = probe.transform().position;
+    probe.transform().position = {view.halfWidth() - 0.15f, 0.0f, 0.0f};
+    EXPECT_EQ(game.engine->scene()->IsSeenByCamera(probe), c.seen);
+    probe.transform().position = keep;
+    probe.sprite.reset();
+  }
 }
 
 }  // namespace

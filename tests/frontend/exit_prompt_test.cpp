@@ -7,15 +7,16 @@ namespace {
 
 class ExitPrompt : public FrontendTest {};
 
-TEST_F(ExitPrompt, BackKeyOpensThePromptOnAndroidOnly) {
+TEST_F(ExitPrompt, BackKeyOpensThePromptOnAndroidAndEscapeOnADesktop) {
   struct Case {
     const char* platform;
     bool back;
     bool shown;
   };
   const Case cases[] = {
-      {"Android", false, false}, {"Android", true, true}, {"Linux", true, false},
-      {"iOS", true, false},      {"Windows", true, false},
+      {"Android", false, false}, {"Android", true, true},   {"Linux", false, false},
+      {"Linux", true, true},     {"Windows", true, true},   {"Mac OS X", true, true},
+      {"iOS", true, false},      {"Emscripten", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.platform) + (c.back ? " with back" : " without back"));

@@ -28,3 +28,23 @@ TEST(FloatText, GeneralFormWithAtMostSevenSignificantDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LeaderboardScoreText, AReportedTimeReadsAsTheGamesOwnLabelWroteIt) {
+  auto reported = [](float ti) { return static_cast<int64_t>(ti * 1000000.0f); };
+  // The leaderboard keeps the time in millionths, made from the single-precision time.
+  // From ten seconds on a millionth parts every float: the very label comes back.
+  for (float ti : {24.76646f, 1234.567f, 31.03333f, 52.5f, 400.0f, 9999.999f, 10.03333f, 7654.321f}) {
+    EXPECT_EQ(game::LeaderboardScoreText(reported(ti)), game::FloatText(ti)) << ti;
+  }
+  // Shorter runs: the same form, at most the last of the seven digits apart.
+  for (float ti : {4.033333f, 7.2f, 3.1f, 0.0f, 1.0f}) {
+    const std::string text = game::LeaderboardScoreText(reported(ti));
+    EXPECT_NEAR(std::stof(text), ti, 1.5e-6f) << ti << " shown as " << text;
+    EXPECT_LE(text.size(), 8u) << text;
+    EXPECT_EQ(text.find('e'), std::string::npos) << text;
+  }
+}
+
+}  // namespace

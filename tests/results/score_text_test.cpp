@@ -119,6 +119,26 @@ TEST_F(ResultTexts, InTheBrainTestTheHintLineCarriesTheStartNoticeAndCountsNothi
   }
 }
 
+TEST_F(ResultTexts, TheStartNoticeGoesOnceTheWaitTextOrTheTestResultIsUp) {
+  struct Case {
+    int state;
+    bool notice;
+  };
+  // Countdown, play, shockwave: the notice; wait text, opening result, result: nothing.
+  const Case cases[] = {{1, true}, {3, true}, {0, true}, {7, false}, {5, false}, {10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.state));
+    game::ResetSharedState();
+    TestManager::testmode = 1;
+    auto play = LoadScene("panel");
+    TestManager::state = c.state;
+    play->Step(1);
+    TestManager::state = c.state;  // the scene's controller may move on; the label reads it
+    play->Step(1);
+    EXPECT_EQ(TextOf(*play, "TextTest"), c.notice ? "Brain Test Starting.." : "");
+  }
+}
+
 TEST_F(ResultTexts, TheSpeedLabelShowsOnePlusTheBrainPower) {
   struct Case {
     float brainpower;

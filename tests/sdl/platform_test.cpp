@@ -1,5 +1,7 @@
 // Platform services of the SDL backend: capture, PNG, cache folder, preferences, language.
 #include <atomic>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include <SDL_image.h>
@@ -103,6 +105,62 @@ TEST(SdlPlatform, TheLanguageFollowsLangUnlessGiven) {
   }
   if (saved.empty()) unsetenv("LANG"); else setenv("LANG", saved.c_str(), 1);
   if (!savedLcAll.empty()) setenv("LC_ALL", savedLcAll.c_str(), 1);
+}
+
+TEST(SdlPlatform, TheLanguageTakesTheFirstOfLcAllLcMessagesLangLanguage) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string language;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "ko"},
+      {{{"LC_MESSAGES", "C"}, {"LANG", "ko_KR.UTF-8"}}, "en"},
+      {{{"LC_MESSAGES", "ko_KR.UTF-8"}, {"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "en"}}, "ko"},
+      {{{"LC_ALL", "POSIX"}, {"LANGUAGE", "ko"}}, "en"},
+      {{{"LC_ALL", ""}, {"LANG", "ko_KR.eucKR"}}, "ko"},  // set but empty counts as unset
+      {{{"LANGUAGE", "ko_KR:en_US"}}, "ko"},
+      {{{"LANGUAGE", "ja:ko"}}, "ja"},
+      {{{"LANG", "ko@dict"}}, "ko"},
+      {{}, ""},  // nothing set: the system's own preference decides
+  };
+  for (const Case& c : cases) {
+    std::string got = engine::LanguageFromEnvironment([&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    std::string shown;
+    for (const auto& [k, v] : c.env) shown += k + "=" + v + " ";
+    EXPECT_EQ(got, c.language) << shown;
+  }
+}
+
+// The real environment, and --lang over it, through the backend.
+TEST(SdlPlatform, LcAllOverLangReachesTheGameAndTheOptionOverridesIt) {
+  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* n : names) saved[n] = std::getenv(n) != nullptr ? std::optional<std::string>(std::getenv(n)) : std::nullopt;
+  unsetenv("LC_MESSAGES");
+  unsetenv("LANGUAGE");
+  setenv("LC_ALL", "ko_KR.UTF-8", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(engine::SystemLanguage(), "ko");
+  for (const auto& [option, expected] : {std::pair<std::string, std::string>{"", "ko"}, {"en", "en"}}) {
+    engine::SdlBackendOptions o;
+    o.font = TOLVARIN_TEST_FONT;
+    o.dataDir = sdltest::TempDir("lc-all-" + expected);
+    o.fixedFrameTime = 1.0f / 60.0f;
+    o.pauseWhenInactive = false;
+    o.language = option;
+    std::string error;
+    auto backend = engine::SdlBackend::Create(o, &error);
+    ASSERT_TRUE(backend) << error;
+    engine::Input input;
+    backend->BeginFrame(input);
+    EXPECT_EQ(input.language(), expected) << "--lang '" << option << "'";
+  }
+  for (const auto& [n, v] : saved) {
+    if (v) setenv(n.c_str(), v->c_str(), 1); else unsetenv(n.c_str());
+  }
 }
 
 TEST(SdlPlatform, GameServicesAreTheLocalClientSavingNextToThePreferences) {
