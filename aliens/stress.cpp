@@ -37,6 +37,8 @@ void stress::OnTriggerEnter(engine::GameObject& other) {
   if (other.tag() == "shield") {
     PlaySound(&SEmanager::PlayExplosion1SE);
     ShowEffect("FX");
+    // The whole shield flickers with the blow, if it has a clip for it.
+    if (other.clips) other.clips->Play("hit");
     TestManager::senergy -= 1;
     TestManager::sh = 1;
     // The half opposite to the side it struck; the centre line shocks neither.
@@ -61,6 +63,9 @@ void stress::ShowEffect(const std::string& tag) {
   if (effect == nullptr) return;
   effect->SetWorldPosition(gameObject().WorldPosition());
   effect->transform().rotation = gameObject().WorldRotation();
+  // Sized to the alien: a big one bursts bigger.
+  const engine::Vec3 size = gameObject().WorldScale();
+  effect->transform().scale = {size.x, size.y, 1.0f};
   effect->SetActive(true);
 }
 

@@ -26,23 +26,31 @@ void ParticleSystem::Restart() {
   pendingBurst_ = true;
 }
 
+void ParticleSystem::Reserve() {
+  const float span = settings.loop ? settings.lifetime.y : std::min(settings.duration, settings.lifetime.y);
+  const float steady = static_cast<float>(settings.burst) + std::ceil(settings.rate * span) + 1.0f;
+  const float most = static_cast<float>(std::max(settings.maxParticles, 0));
+  particles_.reserve(static_cast<size_t>(std::clamp(steady, 0.0f, most)));
+}
+
 void ParticleSystem::Stop() {
   playing_ = false;
   pendingBurst_ = false;
 }
 
-void ParticleSystem::Emit(Vec2 origin, uint32_t& rng) {
+void ParticleSystem::Emit(Vec2 origin, uint32_t& rng, float scale) {
   if (static_cast<int>(particles_.size()) >= settings.maxParticles) return;
   float angle = Next01(rng) * 6.2831853f;
-  float speed = Between(settings.speed, rng);
+  float speed = Between(settings.speed, rng) * scale;
   Particle p;
   p.position = origin;
   p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
   p.life = std::max(0.01f, Between(settings.lifetime, rng));
+  p.scale = scale;
   particles_.push_back(p);
 }
 
-void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
+void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng, float scale) {
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity.y -= settings.gravity * dt;
@@ -51,14 +59,14 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (!playing_) return;
   if (pendingBurst_) {
-    for (int i = 0; i < settings.burst; ++i) Emit(origin, rng);
+    for (int i = 0; i < settings.burst; ++i) Emit(origin, rng, scale);
     pendingBurst_ = false;
   }
   float emitTime = dt;
   if (!settings.loop) emitTime = std::max(0.0f, std::min(time_ + dt, settings.duration) - time_);
   emitDebt_ += settings.rate * emitTime;
   while (emitDebt_ >= 1.0f) {
-    Emit(origin, rng);
+    Emit(origin, rng, scale);
     emitDebt_ -= 1.0f;
   }
   time_ += dt;
@@ -68,7 +76,7 @@ void ParticleSystem::Advance(float dt, Vec2 origin, uint32_t& rng) {
 bool ParticleSystem::IsAliveSelf() const { return playing_ || pendingBurst_ || !particles_.empty(); }
 
 float ParticleSystem::SizeOf(const Particle& p) const {
-  return Lerp(settings.sizeStart, settings.sizeEnd, Clamp(p.age / p.life, 0.0f, 1.0f));
+  return Lerp(settings.sizeStart, settings.sizeEnd, Clamp(p.age / p.life, 0.0f, 1.0f)) * p.scale;
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

@@ -37,14 +37,20 @@ class ParticleSystem {
     Vec2 velocity;
     float age = 0.0f;
     float life = 1.0f;
+    float scale = 1.0f;  // its object's scale when it was emitted
   };
 
   Settings settings;
 
   void Restart();
   void Stop();
-  // Advances age and emission; `origin` is the object's world position now.
-  void Advance(float dt, Vec2 origin, uint32_t& rng);
+  // Makes room for as many particles as the settings can have alive at once, so that
+  // emitting during play never allocates. Copies do not keep the room: call it again.
+  void Reserve();
+  // Advances age and emission; `origin` is the object's world position now. New particles
+  // take `scale` (the object's world scale) for their size and speed, so one effect
+  // serves small and big sources alike.
+  void Advance(float dt, Vec2 origin, uint32_t& rng, float scale = 1.0f);
   // Particles still alive or still to be emitted (this system only).
   bool IsAliveSelf() const;
   const std::vector<Particle>& particles() const { return particles_; }
@@ -52,7 +58,7 @@ class ParticleSystem {
   Color ColorOf(const Particle& p) const;
 
  private:
-  void Emit(Vec2 origin, uint32_t& rng);
+  void Emit(Vec2 origin, uint32_t& rng, float scale);
   std::vector<Particle> particles_;
   float time_ = 0.0f;
   float emitDebt_ = 0.0f;

@@ -118,6 +118,7 @@ void CopyTree(Scene& scene, const GameObject& from, GameObject* parent, std::vec
   to.clips = from.clips;
   to.animator = from.animator;
   to.particles = from.particles;
+  if (to.particles) to.particles->Reserve();
   to.button = from.button;
   to.sound = from.sound;
   to.camera = from.camera;
@@ -334,7 +335,7 @@ void Scene::AdvanceClips(float dt) {
 void Scene::AdvanceParticles(float dt) {
   for (GameObject* o : order_) {
     if (o->particles && o->activeInHierarchy()) {
-      o->particles->Advance(dt, o->WorldPosition().xy(), engine_->effectsRng());
+      o->particles->Advance(dt, o->WorldPosition().xy(), engine_->effectsRng(), std::fabs(o->WorldScale().x));
     }
   }
 }

@@ -353,6 +353,7 @@ class Loader : public BindContext {
     if (j.contains("maxParticles")) s.maxParticles = Integer(j["maxParticles"], path + "/maxParticles");
     if (s.burst < 0 || s.rate < 0.0f || s.maxParticles < 0) Fail(path, "counts and rates cannot be negative");
     o.particles = ps;
+    o.particles->Reserve();
   }
 
   void ReadBehaviours(GameObject& o, const json& j, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "aliens/object_pooler.h"
 #include "engine/class_registry.h"
@@ -211,6 +212,14 @@ void TestManager::EndRun(bool brainTest) {
   StopClip(brainR, "brainColor");
   StopClip(brainL, "brainColor");
   if (!brainTest) Hide(clear);
+  if (vanish != nullptr) {
+    // The halves' ghosts leave at the size the shocks have shrunk them to.
+    for (auto [half, ghost] : {std::pair{brainL, "ghostL"}, std::pair{brainR, "ghostR"}}) {
+      GameObject* g = vanish->FindDescendant(ghost);
+      if (half != nullptr && g != nullptr) g->transform().scale = half->transform().scale;
+    }
+    Show(vanish);
+  }
   Show(shockwave);
   PlaySound(&SEmanager::PlayShockWaveSE);
   if (brainTest) {
@@ -389,6 +398,7 @@ void TestManager::Register(engine::ClassRegistry& registry) {
       .Field("brainR", &TestManager::brainR)
       .Field("brainL", &TestManager::brainL)
       .Field("shockwave", &TestManager::shockwave)
+      .Field("vanish", &TestManager::vanish)
       .Field("brpowerText1", &TestManager::brpowerText1)
       .Field("brpowerText2", &TestManager::brpowerText2)
       .Field("brains", &TestManager::brains)

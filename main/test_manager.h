@@ -52,6 +52,7 @@ class TestManager : public engine::Behaviour {
   engine::GameObject* brainR = nullptr;
   engine::GameObject* brainL = nullptr;
   engine::GameObject* shockwave = nullptr;
+  engine::GameObject* vanish = nullptr;  // the burst that takes the brain and shield away
   engine::GameObject* brpowerText1 = nullptr;
   engine::GameObject* brpowerText2 = nullptr;
   engine::GameObject* brains = nullptr;

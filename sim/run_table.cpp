@@ -38,39 +38,45 @@ std::string RunTable::RunRow(const RunResult& r) {
   return row;
 }
 
-bool RunTable::Write(const std::string& dir, const std::vector<RunResult>& runs, std::string* error) {
+bool RunTable::Open(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    *error = dir + ": cannot make the folder: " + ec.message();
+    error_ = dir + ": cannot make the folder: " + ec.message();
     return false;
   }
-  const std::string runsPath = (std::filesystem::path(dir) / "runs.csv").string();
-  const std::string eventsPath = (std::filesystem::path(dir) / "events.csv").string();
-  std::ofstream runsOut(runsPath, std::ios::trunc);
-  std::ofstream eventsOut(eventsPath, std::ios::trunc);
-  if (!runsOut || !eventsOut) {
-    *error = (!runsOut ? runsPath : eventsPath) + ": cannot write the file";
+  runsPath_ = (std::filesystem::path(dir) / "runs.csv").string();
+  eventsPath_ = (std::filesystem::path(dir) / "events.csv").string();
+  runs_.open(runsPath_, std::ios::trunc);
+  events_.open(eventsPath_, std::ios::trunc);
+  if (!runs_ || !events_) {
+    error_ = (!runs_ ? runsPath_ : eventsPath_) + ": cannot write the file";
     return false;
   }
-  runsOut << RunsHeader() << '\n';
-  eventsOut << EventsHeader() << '\n';
-  for (const RunResult& r : runs) {
-    runsOut << RunRow(r) << '\n';
-    for (const RunEvent& e : r.events) {
-      char row[160];
-      std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%s,%s\n", static_cast<unsigned long long>(r.spec.seed),
-                    r.spec.bot.c_str(), Mode(r.spec), static_cast<double>(e.time), e.phase, Kind(e.kind),
-                    Side(e.side));
-      eventsOut << row;
-    }
+  runs_ << RunsHeader() << '\n';
+  events_ << EventsHeader() << '\n';
+  return true;
+}
+
+void RunTable::Append(const RunResult& r) {
+  runs_ << RunRow(r) << '\n';
+  for (const RunEvent& e : r.events) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%s,%s\n", static_cast<unsigned long long>(r.spec.seed),
+                  r.spec.bot.c_str(), Mode(r.spec), static_cast<double>(e.time), e.phase, Kind(e.kind), Side(e.side));
+    events_ << row;
   }
-  runsOut.flush();
-  eventsOut.flush();
-  if (!runsOut || !eventsOut) {
-    *error = (!runsOut ? runsPath : eventsPath) + ": cannot write the file";
+}
+
+bool RunTable::Close() {
+  runs_.flush();
+  events_.flush();
+  if (!runs_ || !events_) {
+    error_ = (!runs_ ? runsPath_ : eventsPath_) + ": cannot write the file";
     return false;
   }
+  runs_.close();
+  events_.close();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -49,8 +50,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string> roots = o.assetDirs.empty() ? engine::HeadlessGame::DefaultAssetRoots() : o.assetDirs;
   if (!o.replay.empty()) return Replay(o, roots);
 
+  sim::RunTable table;
+  if (!table.Open(o.out)) return Fail(table.error());
   const int jobs = std::max(1, std::min(o.runs, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency())));
+  // Rows go out in run order as soon as the runs before them are done, and each run's
+  // events are let go then, so a long batch does not pile up in memory.
   std::vector<sim::RunResult> results(static_cast<size_t>(o.runs));
+  std::vector<char> finished(static_cast<size_t>(o.runs), 0);
+  std::mutex finishedLock;
   std::atomic<int> next{0};
   std::atomic<int> done{0};
   const auto start = std::chrono::steady_clock::now();
@@ -65,31 +72,47 @@ int main(int argc, char** argv) {
         spec.settings = o.settings;
         spec.maxSeconds = o.maxSeconds;
         spec.assetRoots = roots;
-        results[static_cast<size_t>(i)] = sim::SimRun::Play(spec);
+        sim::RunResult r = sim::SimRun::Play(spec);
+        {
+          std::lock_guard<std::mutex> hold(finishedLock);
+          results[static_cast<size_t>(i)] = std::move(r);
+          finished[static_cast<size_t>(i)] = 1;
+        }
         ++done;
       }
     });
   }
+  int failed = 0;
+  uint64_t frames = 0;
+  size_t written = 0;
+  auto writeFinished = [&] {
+    std::lock_guard<std::mutex> hold(finishedLock);
+    for (; written < results.size() && finished[written] != 0; ++written) {
+      sim::RunResult& r = results[written];
+      table.Append(r);
+      frames += r.frames;
+      if (!r.error.empty()) {
+        if (failed == 0) {
+          std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.spec.seed),
+                       r.error.c_str());
+        }
+        ++failed;
+      }
+      r = sim::RunResult();
+    }
+  };
   sim::ProgressBar bar(stderr, o.runs);
   while (done.load() < o.runs) {
     bar.Show(done.load());
+    writeFinished();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   for (std::thread& t : workers) t.join();
+  writeFinished();
   bar.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  int failed = 0;
-  uint64_t frames = 0;
-  for (const sim::RunResult& r : results) {
-    frames += r.frames;
-    if (!r.error.empty()) {
-      if (failed == 0) std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.spec.seed), r.error.c_str());
-      ++failed;
-    }
-  }
-  std::string error;
-  if (!sim::RunTable::Write(o.out, results, &error)) return Fail(error);
+  if (!table.Close()) return Fail(table.error());
   std::printf("%d %s runs of the %s bot in %.1f s on %d threads (%llu frames, %.0f frames/s); tables in %s\n", o.runs,
               o.brainTest ? "brain-test" : "game-mode", o.bot.c_str(), seconds, jobs,
               static_cast<unsigned long long>(frames), static_cast<double>(frames) / std::max(seconds, 1e-9),

@@ -159,9 +159,9 @@ bool ReplayFile::ParseFrames(const uint8_t* p, size_t n, size_t chunkStart) {
         break;
       case ReplayEvent::Kind::Back: break;
       case ReplayEvent::Kind::Acceleration:
-        e.x = c.F32();
-        e.y = c.F32();
-        e.z = c.F32();
+        e.x = static_cast<double>(c.F32());
+        e.y = static_cast<double>(c.F32());
+        e.z = static_cast<double>(c.F32());
         break;
       case ReplayEvent::Kind::ButtonTap: e.text = c.Text(); break;
       case ReplayEvent::Kind::ServiceDone:
@@ -170,7 +170,7 @@ bool ReplayFile::ParseFrames(const uint8_t* p, size_t n, size_t chunkStart) {
         break;
       case ReplayEvent::Kind::LegacyRead:
         e.text = c.Text();
-        e.x = c.F32();
+        e.x = static_cast<double>(c.F32());
         break;
       case ReplayEvent::Kind::Digest: e.value = c.Uint(8); break;
       case ReplayEvent::Kind::End:

@@ -67,10 +67,15 @@ bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
 // Layers made to lie over the whole game.
 bool IsShade(const Item& item) { return item.object->name() == "promptShade"; }
 
-// Things in flight may pass under a text; the text stays on top and readable.
+// Things in flight may pass under a text; the text stays on top and readable. The parts
+// of a pooled effect (a burst's flash and ring) fly with it.
 bool InFlight(const Item& item) {
-  const std::string& tag = item.object->tag();
-  return item.kind == Item::Kind::Particles || tag == "alien" || tag == "laser" || tag == "pfx" || tag == "FX";
+  if (item.kind == Item::Kind::Particles) return true;
+  for (const engine::GameObject* o = item.object; o != nullptr; o = o->parent()) {
+    const std::string& tag = o->tag();
+    if (tag == "alien" || tag == "laser" || tag == "pfx" || tag == "FX") return true;
+  }
+  return false;
 }
 
 bool IsBackdrop(const Item& item) {

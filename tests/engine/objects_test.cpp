@@ -107,6 +107,28 @@ TEST_F(ObjectsTest, ParticlesAliveIncludesChildrenAndRestartEachTimeShown) {
   EXPECT_GE(effect.particles->particles().size(), 5u);
 }
 
+TEST_F(ObjectsTest, ParticlesTakeTheirObjectsScaleAndACopyHasRoomForThemBeforeItFirstPlays) {
+  GameObject& effect = game.Get("effect");
+  GameObject* copy = game.engine->scene()->Instantiate(effect);
+  // The burst and a fifth of a second at 20 a second, made room for when the copy is made.
+  const std::vector<engine::ParticleSystem::Particle>& live = copy->particles->particles();
+  ASSERT_GE(live.capacity(), 10u);
+  const auto* room = live.data();
+  game.backend.SetFrameTime(0.1f);
+  copy->transform().scale = {3.0f, 3.0f, 1.0f};
+  effect.SetActive(true);
+  copy->SetActive(true);
+  ASSERT_TRUE(game.Step(2));
+  ASSERT_GE(live.size(), 5u);
+  EXPECT_EQ(live.data(), room) << "emitting allocated";
+  const auto& plain = effect.particles->particles();
+  ASSERT_FALSE(plain.empty());
+  // Speed 1 and the default sizes, three times over.
+  EXPECT_NEAR(live[0].velocity.Length(), 3.0f, 1e-5f);
+  EXPECT_NEAR(plain[0].velocity.Length(), 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(copy->particles->SizeOf(live[0]), 3.0f * effect.particles->SizeOf(plain[0]));
+}
+
 TEST_F(ObjectsTest, ButtonCallsItsOperationOnAPressReleasedInside) {
   ASSERT_TRUE(game.Step(1));
   Journal().clear();
