@@ -48,10 +48,10 @@ for f in ./usr/bin/tolvarin ./usr/share/applications/tolvarin.desktop \
   ./usr/share/metainfo/tolvarin.metainfo.xml ./usr/share/man/man6/tolvarin.6.gz \
   ./usr/share/tolvarin/assets/scenes/testmode.json ./usr/share/tolvarin/assets/sounds/laser.wav \
   ./usr/share/tolvarin/assets/pictures/brain_left.svg; do
-  printf '%s\n' "$files" | grep -qxF "$f" || fail "the package lacks $f"
+  grep -qxF -- "$f" <<<"$files" || fail "the package lacks $f"
 done
 # The font comes from fonts-nanum, and nothing of the build tree rides along.
-if printf '%s\n' "$files" | grep -Eq '\.ttf$|/tests?/|CMakeFiles'; then
+if grep -Eq '\.ttf$|/tests?/|CMakeFiles' <<<"$files"; then
   fail "the package carries files it should not: $(printf '%s\n' "$files" | grep -E '\.ttf$|/tests?/|CMakeFiles')"
 fi
 

@@ -18,7 +18,7 @@ entries=$(printf '%s\n' "$source_text" | sed -n 's/^\.B[IR]\{0,1\}[[:space:]]\{1
   awk '{print $1}' | tr -d '"')
 missing=0
 for o in "${options[@]}"; do
-  if ! printf '%s\n' "$entries" | grep -qxF -- "$o"; then
+  if ! grep -qxF -- "$o" <<<"$entries"; then
     echo "$page: no entry for $o, which $program --help shows" >&2
     missing=1
   fi

@@ -33,7 +33,7 @@ if [ "$rc" -ne 0 ]; then
   exit 1
 fi
 # Warnings and pedantic notes do not change the exit status of every tool: read them.
-if printf '%s\n' "$out" | grep -Eiq '(^|[[:space:]])(error|warning|hint)s?:|^[EWIP]: '; then
+if grep -Eiq '(^|[[:space:]])(error|warning|hint)s?:|^[EWIP]: ' <<<"$out"; then
   echo "validate.sh: $file: $tool has complaints" >&2
   exit 1
 fi
