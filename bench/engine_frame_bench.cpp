@@ -44,4 +44,3 @@ BENCHMARK(BM_Frame)->Arg(0)->Arg(50)->Arg(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -13,16 +13,6 @@ namespace engine {
 
 namespace {
 
-using Kind = SceneRenderer::DrawnItem::Kind;
-
-struct Item {
-  int order;
-  float z;
-  size_t sceneIndex;
-  Kind kind;
-  const GameObject* object;
-};
-
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void Tint(SDL_Texture* t, Color c, bool additive) {
@@ -43,6 +33,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, 
 
 SceneRenderer::~SceneRenderer() {
   if (softDot_ != nullptr) SDL_DestroyTexture(softDot_);
+  if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
 }
 
 SDL_Texture* SceneRenderer::SoftDot() {
@@ -69,26 +60,44 @@ SDL_Texture* SceneRenderer::SoftDot() {
   return softDot_;
 }
 
-void SceneRenderer::Draw(const Scene& scene, const View& view) {
+void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
   itemsDrawn_ = 0;
+  skipped_ = 0;
+  items_.clear();
   drawn_.clear();
-  std::vector<Item> items;
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
-    if (o->sprite && o->sprite->visible) items.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o});
+    if (o->sprite && o->sprite->visible) items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o});
     if (o->particles && !o->particles->particles().empty()) {
-      items.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o});
+      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o});
     }
-    if (o->text && !o->text->text.empty()) items.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o});
+    if (o->text && !o->text->text.empty()) items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o});
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;
     if (a.sceneIndex != b.sceneIndex) return a.sceneIndex < b.sceneIndex;
     return a.kind < b.kind;
   });
-  for (const Item& item : items) {
+  // What lies under an opaque picture that fills the whole view is never seen: it is
+  // neither drawn nor rasterised, and neither is the background.
+  size_t from = 0;
+  for (size_t i = items_.size(); i-- > 0;) {
+    if (items_[i].kind == Kind::Sprite && CoversView(*items_[i].object, view)) {
+      from = i;
+      break;
+    }
+  }
+  coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && CoversView(*items_[0].object, view));
+  skipped_ = static_cast<int>(from);
+  if (!coveredView_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
+  for (size_t i = from; i < items_.size(); ++i) {
+    const Item& item = items_[i];
     switch (item.kind) {
       case Kind::Sprite: DrawSprite(*item.object, view); break;
       case Kind::Particles: DrawParticles(*item.object, view); break;
@@ -97,29 +106,54 @@ void SceneRenderer::Draw(const Scene& scene, const View& view) {
   }
 }
 
-void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
+SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
   const Sprite& s = *o.sprite;
+  Placement p;
   Vec3 scale = o.WorldScale();
   float ppu = view.pixelsPerUnit();
-  float worldW = s.size.x * scale.x;
-  float worldH = s.size.y * scale.y;
-  Vec2 center = o.WorldPosition().xy();
-  float radius = 0.5f * std::sqrt(worldW * worldW + worldH * worldH);
-  if (s.color.a <= 0.0f || !Visible(view, center, radius)) return;
-  float w = std::fabs(worldW) * ppu;
-  float h = std::fabs(worldH) * ppu;
-  if (w < 0.5f || h < 0.5f) return;
-  Vec2 p = view.WorldToScreen(center);
-  SDL_FRect dst{p.x - w * 0.5f, p.y - h * 0.5f, w, h};
+  p.worldW = s.size.x * scale.x;
+  p.worldH = s.size.y * scale.y;
+  p.center = o.WorldPosition().xy();
+  p.w = std::fabs(p.worldW) * ppu;
+  p.h = std::fabs(p.worldH) * ppu;
+  p.screen = view.WorldToScreen(p.center);
   // The engine turns counter-clockwise with y up; SDL turns clockwise with y down.
-  double angle = -static_cast<double>(o.WorldRotation());
-  int flip = (worldW < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (worldH < 0.0f ? SDL_FLIP_VERTICAL : 0);
+  p.angle = -static_cast<double>(o.WorldRotation());
+  p.turned = std::fmod(p.angle, 360.0) != 0.0;
+  return p;
+}
+
+bool SceneRenderer::CoversView(const GameObject& o, const View& view) {
+  const Sprite& s = *o.sprite;
+  if (s.image.empty() || s.additive || s.color.a < 1.0f) return false;
+  const Placement p = Place(o, view);
+  if (p.turned) return false;
+  const float sw = static_cast<float>(view.screen().width);
+  const float sh = static_cast<float>(view.screen().height);
+  if (p.screen.x - p.w * 0.5f > 0.0f || p.screen.x + p.w * 0.5f < sw || p.screen.y - p.h * 0.5f > 0.0f ||
+      p.screen.y + p.h * 0.5f < sh) {
+    return false;
+  }
+  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h);
+  return e != nullptr && e->opaque;
+}
+
+void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
+  const Sprite& s = *o.sprite;
+  const Placement p = Place(o, view);
+  float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
+  if (s.color.a <= 0.0f || !Visible(view, p.center, radius)) return;
+  const float w = p.w;
+  const float h = p.h;
+  if (w < 0.5f || h < 0.5f) return;
+  SDL_FRect dst{p.screen.x - w * 0.5f, p.screen.y - h * 0.5f, w, h};
+  const int flip = (p.worldW < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (p.worldH < 0.0f ? SDL_FLIP_VERTICAL : 0);
   if (keepDrawn_) {
     // Plain rectangles are drawn unrotated; pictures turn with the object.
     float r = s.image.empty() ? 0.0f : o.WorldRotation() * kDegToRad;
     float ew = 0.5f * (w * std::fabs(std::cos(r)) + h * std::fabs(std::sin(r)));
     float eh = 0.5f * (w * std::fabs(std::sin(r)) + h * std::fabs(std::cos(r)));
-    drawn_.push_back({Kind::Sprite, &o, {p.x - ew, p.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
+    drawn_.push_back({Kind::Sprite, &o, {p.screen.x - ew, p.screen.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
   }
   if (s.image.empty()) {
     // No picture: a plain rectangle in the sprite's colour (unrotated; used for panels).
@@ -134,9 +168,152 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     if (error_.empty()) error_ = pictures_->error();
     return;
   }
-  Tint(e->texture, s.color, s.additive);
-  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
   ++itemsDrawn_;
+  const bool plain = s.color.a >= 1.0f && !s.additive;
+  if (e->uniform && !p.turned) {
+    // One colour throughout: a filled rectangle is the same picture.
+    const Color c{s.color.r * static_cast<float>(e->color.r) / 255.0f, s.color.g * static_cast<float>(e->color.g) / 255.0f,
+                  s.color.b * static_cast<float>(e->color.b) / 255.0f, s.color.a * static_cast<float>(e->color.a) / 255.0f};
+    SDL_SetRenderDrawBlendMode(renderer_, s.additive ? SDL_BLENDMODE_ADD : (plain && e->opaque) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  SDL_Texture* texture = e->texture;
+  const SDL_Color tint{ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a)};
+  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  if (p.turned && e->source != nullptr) {
+    DrawTurnedCopy(*e, tint, s.additive, p, flip);
+    return;
+  }
+  if (!white && !p.turned) {
+    // The renderer blends a tinted texture far slower than a plain one: bake the tint.
+    if (SDL_Texture* baked = pictures_->Tinted(*e, tint)) texture = baked;
+  }
+  Tint(texture, texture == e->texture ? s.color : Color{1.0f, 1.0f, 1.0f, 1.0f}, s.additive);
+  // An opaque picture replaces what is under it: a copy, no blending.
+  if (plain && e->opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  if (p.turned) {
+    DrawTurned(*e, s.color, dst, p.angle, flip);
+    return;
+  }
+  const auto f = static_cast<SDL_RendererFlip>(flip);
+  if (std::fabs(static_cast<float>(e->width) - w) < 1.5f && std::fabs(static_cast<float>(e->height) - h) < 1.5f) {
+    // Made at this size (give or take the rasteriser's rounding): copied pixel for
+    // pixel, which also lets the renderer clip it to the screen instead of scaling it.
+    // Placed where the renderer puts a copy at a fractional place: truncated.
+    SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), e->width, e->height};
+    SDL_RenderCopyEx(renderer_, texture, nullptr, &at, 0.0, nullptr, f);
+  } else {
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0.0, nullptr, f);
+  }
+}
+
+void SceneRenderer::DrawTurnedCopy(const SvgTextureCache::Entry& e, SDL_Color tint, bool additive, const Placement& p,
+                                   int flip) {
+  // A turned, tinted copy made here (nearest pixel, as the renderer's own turning does),
+  // then copied pixel for pixel: much cheaper than the renderer turning it per draw.
+  const SDL_Surface* src = e.source;
+  const float rad = static_cast<float>(p.angle) * kDegToRad;
+  const float c = std::cos(rad), sn = std::sin(rad);
+  const int bw = static_cast<int>(std::ceil(std::fabs(p.w * c) + std::fabs(p.h * sn))) + 1;
+  const int bh = static_cast<int>(std::ceil(std::fabs(p.w * sn) + std::fabs(p.h * c))) + 1;
+  if (bw <= 0 || bh <= 0 || bw > 4096 || bh > 4096) return;
+  if (scratch_ == nullptr || scratchW_ < bw || scratchH_ < bh) {
+    if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
+    scratchW_ = std::max(bw, scratchW_);
+    scratchH_ = std::max(bh, scratchH_);
+    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
+    if (scratch_ == nullptr) return;
+  }
+  const SDL_Rect area{0, 0, bw, bh};
+  void* out = nullptr;
+  int pitch = 0;
+  // Locking a texture still waiting to be drawn first draws what is queued.
+  if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return;
+  // Each picture pixel per screen pixel, along and across the turned picture.
+  const float kx = static_cast<float>(src->w) / p.w, ky = static_cast<float>(src->h) / p.h;
+  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
+  const float ox = static_cast<float>(bw) * 0.5f, oy = static_cast<float>(bh) * 0.5f;
+  const float sw = static_cast<float>(src->w), sh = static_cast<float>(src->h);
+  const Uint32 tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+  for (int y = 0; y < bh; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + y * pitch);
+    const float dy = static_cast<float>(y) + 0.5f - oy;
+    const float dx = 0.5f - ox;
+    // Back through the turn: the picture point under this screen pixel.
+    const float u0 = (dx * c + dy * sn) * kx + sw * 0.5f;
+    const float v0 = (-dx * sn + dy * c) * ky + sh * 0.5f;
+    const float du = c * kx, dv = -sn * ky;
+    // The run of this row that lands inside the picture; the rest is left clear.
+    float lo = 0.0f, hi = static_cast<float>(bw);
+    auto clip = [&](float start, float step, float size) {
+      if (step > 1e-6f || step < -1e-6f) {
+        float a = (0.0f - start) / step, b = (size - start) / step;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+      } else if (start < 0.0f || start >= size) {
+        hi = lo;
+      }
+    };
+    clip(u0, du, sw);
+    clip(v0, dv, sh);
+    const int x0 = std::clamp(static_cast<int>(std::floor(lo)), 0, bw);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(hi)), x0, bw);
+    std::fill(row, row + x0, 0u);
+    std::fill(row + x1, row + bw, 0u);
+    float u = u0 + du * static_cast<float>(x0), v = v0 + dv * static_cast<float>(x0);
+    for (int x = x0; x < x1; ++x, u += du, v += dv) {
+      if (u < 0.0f || v < 0.0f || u >= sw || v >= sh) {
+        row[x] = 0u;
+        continue;
+      }
+      int ix = static_cast<int>(u), iy = static_cast<int>(v);
+      if (fx) ix = src->w - 1 - ix;
+      if (fy) iy = src->h - 1 - iy;
+      Uint32 px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + iy * src->pitch)[ix];
+      if (!white) {
+        const Uint32 a = ((px >> 24) * ta) / 255u, r = (((px >> 16) & 0xffu) * tr) / 255u;
+        const Uint32 g = (((px >> 8) & 0xffu) * tg) / 255u, b = ((px & 0xffu) * tb) / 255u;
+        px = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      row[x] = px;
+    }
+  }
+  SDL_UnlockTexture(scratch_);
+  SDL_SetTextureColorMod(scratch_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(scratch_, 255);
+  SDL_SetTextureBlendMode(scratch_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  // Centred where the renderer's own turning would centre it.
+  const float cx = static_cast<float>(static_cast<int>(p.screen.x - p.w * 0.5f)) + static_cast<float>(static_cast<int>(p.w)) * 0.5f;
+  const float cy = static_cast<float>(static_cast<int>(p.screen.y - p.h * 0.5f)) + static_cast<float>(static_cast<int>(p.h)) * 0.5f;
+  const SDL_Rect at{static_cast<int>(std::lround(cx - ox)), static_cast<int>(std::lround(cy - oy)), bw, bh};
+  SDL_RenderCopy(renderer_, scratch_, &area, &at);
+}
+
+void SceneRenderer::DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle,
+                               int flip) {
+  // Two textured triangles: the renderer maps them straight onto the screen, with no
+  // turned copy of the picture made for each draw.
+  const float rad = static_cast<float>(angle) * kDegToRad;
+  const float c = std::cos(rad), s = std::sin(rad);
+  const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+  const float hw = dst.w * 0.5f, hh = dst.h * 0.5f;
+  const float u0 = (flip & SDL_FLIP_HORIZONTAL) != 0 ? 1.0f : 0.0f, u1 = 1.0f - u0;
+  const float v0 = (flip & SDL_FLIP_VERTICAL) != 0 ? 1.0f : 0.0f, v1 = 1.0f - v0;
+  // The tint goes with the corners; the texture's own tint stays neutral.
+  const SDL_Color col{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+  SDL_SetTextureColorMod(e.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(e.texture, 255);
+  auto corner = [&](float dx, float dy, float u, float v) {
+    return SDL_Vertex{{cx + dx * c - dy * s, cy + dx * s + dy * c}, col, {u, v}};
+  };
+  const SDL_Vertex quad[4] = {corner(-hw, -hh, u0, v0), corner(hw, -hh, u1, v0), corner(hw, hh, u1, v1),
+                              corner(-hw, hh, u0, v1)};
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, e.texture, quad, 4, kIndices, 6);
 }
 
 void SceneRenderer::DrawText(const GameObject& o, const View& view) {
@@ -173,10 +350,11 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   const ParticleSystem::Settings& st = ps.settings;
   float ppu = view.pixelsPerUnit();
   SDL_Texture* texture = nullptr;
+  const SvgTextureCache::Entry* e = nullptr;
   if (!st.image.empty()) {
     // One texture for the whole system, at its largest particle size.
     float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;
-    const SvgTextureCache::Entry* e = pictures_->Get(st.image, largest, largest);
+    e = pictures_->Get(st.image, largest, largest);
     if (e == nullptr) {
       if (error_.empty()) error_ = pictures_->error();
       return;
@@ -194,17 +372,25 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
     Color c = ps.ColorOf(p);
     if (size < 0.5f || c.a <= 0.0f) continue;
     Vec2 at = view.WorldToScreen(p.position);
-    SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
     if (keepDrawn_) {
+      const SDL_FRect box{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
       if (all.w <= 0.0f) {
-        all = dst;
+        all = box;
       } else {
         SDL_FRect both;
-        SDL_UnionFRect(&all, &dst, &both);
+        SDL_UnionFRect(&all, &box, &both);
         all = both;
       }
       mostOpaque = std::max(mostOpaque, c.a);
     }
+    if (e != nullptr && e->source != nullptr) {
+      // Shrunk and tinted here, then blended plain: cheaper than the renderer scaling a
+      // tinted texture.
+      Placement place{size, size, size, size, p.position, at, 0.0, false};
+      DrawTurnedCopy(*e, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, st.additive, place, 0);
+      continue;
+    }
+    SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
     SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
     SDL_SetTextureAlphaMod(texture, ToByte(c.a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);

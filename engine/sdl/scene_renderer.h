@@ -1,17 +1,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/camera.h"
+#include "engine/math.h"
+#include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
 
 class GameObject;
 class Scene;
-class SvgTextureCache;
 class TextCache;
 
 // Draws one scene through an SDL_Renderer: sprites, labels and particles, ordered by
@@ -33,17 +35,42 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws into the current viewport, which is view.screen() pixels large.
-  void Draw(const Scene& scene, const View& view);
-  // The first picture that would not load, or "".
-  const std::string& error() const { return error_; }
-  int itemsDrawn() const { return itemsDrawn_; }
+  // Draws into the current viewport, which is view.screen() pixels large, over the
+  // background colour (left out where an opaque picture fills the whole view).
+  void Draw(const Scene& scene, const View& view, Color background = {0.0f, 0.0f, 0.0f, 1.0f});
+  // Whether the last frame's pictures covered the whole view with no gap.
+  bool coveredView() const { return coveredView_; }
+  // Items of the last frame left out under an opaque picture filling the view.
+  int itemsSkipped() const { return skipped_; }
   // Off unless asked for: it costs a list per frame.
   void KeepDrawnItems(bool keep) { keepDrawn_ = keep; }
   const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
+  // The first picture that would not load, or "".
+  const std::string& error() const { return error_; }
+  int itemsDrawn() const { return itemsDrawn_; }
 
  private:
+  using Kind = DrawnItem::Kind;
+  struct Item {
+    int order;
+    float z;
+    size_t sceneIndex;
+    Kind kind;
+    const GameObject* object;
+  };
+  struct Placement {
+    float worldW, worldH;  // signed: a negative scale flips
+    float w, h;            // pixels
+    Vec2 center;           // world
+    Vec2 screen;           // pixels
+    double angle;          // SDL's degrees
+    bool turned;
+  };
+  Placement Place(const GameObject& o, const View& view) const;
+  bool CoversView(const GameObject& o, const View& view);
   void DrawSprite(const GameObject& o, const View& view);
+  void DrawTurnedCopy(const SvgTextureCache::Entry& e, SDL_Color tint, bool additive, const Placement& p, int flip);
+  void DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle, int flip);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
   SDL_Texture* SoftDot();
@@ -52,8 +79,14 @@ class SceneRenderer {
   SvgTextureCache* pictures_;
   TextCache* texts_;
   SDL_Texture* softDot_ = nullptr;
+  SDL_Texture* scratch_ = nullptr;  // turned copies are made here, one at a time
+  int scratchW_ = 0;
+  int scratchH_ = 0;
   std::string error_;
+  std::vector<Item> items_;
   int itemsDrawn_ = 0;
+  int skipped_ = 0;
+  bool coveredView_ = false;
   bool keepDrawn_ = false;
   std::vector<DrawnItem> drawn_;
 };

@@ -26,6 +26,7 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::Open() {
   if (open_) return true;
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_(std::string("no sound: ") + SDL_GetError());
     return false;
@@ -42,6 +43,7 @@ bool SdlAudio::Open() {
 
 void SdlAudio::PlayOneShot(const std::string& assetPath, float volume) {
   lastChannel_ = -1;
+  OpenIfWanted();
   if (!open_ || failed_.count(assetPath) != 0) return;
   Mix_Chunk* chunk = nullptr;
   auto it = chunks_.find(assetPath);

@@ -28,6 +28,12 @@ class SdlAudio : public Audio {
 
   // Opens the sound device; false (logged once) when there is none.
   bool Open();
+  // Opens the device when the first sound plays or OpenIfWanted is called, whichever
+  // comes first: the first frame need not wait for it (nor a run that plays nothing).
+  void OpenLater() { wanted_ = true; }
+  void OpenIfWanted() {
+    if (wanted_ && !open_ && !tried_) Open();
+  }
   bool available() const { return open_; }
 
   void PlayOneShot(const std::string& assetPath, float volume) override;
@@ -42,6 +48,8 @@ class SdlAudio : public Audio {
  private:
   Log log_;
   bool open_ = false;
+  bool wanted_ = false;
+  bool tried_ = false;
   bool audioStarted_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, bool> failed_;

@@ -78,7 +78,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 
   platform_ = std::make_unique<SdlPlatform>(renderer_);
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
-  if (options.sound) audio_->Open();
+  if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
 #ifdef __EMSCRIPTEN__
   share_ = std::make_unique<WebShareSheet>(log);
@@ -125,7 +125,11 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
                                                       LocalGameServices::SystemClock, report);
   legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
 
-  pictures_ = std::make_unique<SvgTextureCache>(renderer_);
+  // Pictures made once are kept in the cache folder for the next start.
+  std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
+                                                  : JoinPath(platform_->TempCacheDir(), "pictures");
+  rasters_ = std::make_unique<RasterCache>(rasterDir);
+  pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
   if (!texts_->ok()) {
     *error = texts_->error();
@@ -197,7 +201,12 @@ void SdlBackend::UpdateGeometry() {
     ow = ww;
     oh = wh;
   }
-  viewport_ = ViewportFor(ow, oh);
+  const SDL_Rect viewport = ViewportFor(ow, oh);
+  // Pictures are made at the size they are shown at: a new window size makes them anew.
+  if (pictures_ && (viewport.w != viewport_.w || viewport.h != viewport_.h)) pictures_->Clear();
+  viewport_ = viewport;
+  outputW_ = ow;
+  outputH_ = oh;
   input_.SetGeometry(ww, wh, ow, oh, viewport_);
 }
 
@@ -269,6 +278,8 @@ float SdlBackend::BeginFrame(Input& input) {
   UpdateGeometry();
   input_.Fill(input);
   DescribeDevice(input);
+  // The sound device opens once the first frame is out.
+  if (framesBegun_++ == 1) audio_->OpenIfWanted();
   float dt = clock_.Tick();
   CheckVsync(dt);
   overlay_->Advance(dt);
@@ -295,16 +306,15 @@ void SdlBackend::CheckVsync(float dt) {
 
 void SdlBackend::Draw(const Scene& scene, const View& view) {
   SDL_RenderSetViewport(renderer_, &viewport_);
-  // The whole window first (bars included), then the camera's background in the picture.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // Black bars where the picture leaves part of the window; the camera's background
+  // (or an opaque picture filling the view) covers the rest.
+  if (viewport_.x != 0 || viewport_.y != 0 || viewport_.w != outputW_ || viewport_.h != outputH_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   Color bg{0.0f, 0.0f, 0.0f, 1.0f};
   if (GameObject* cam = scene.mainCamera(); cam != nullptr && cam->camera) bg = cam->camera->background;
-  auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-  SDL_RenderFillRect(renderer_, nullptr);
-  sceneRenderer_->Draw(scene, view);
+  sceneRenderer_->Draw(scene, view, bg);
   if (error_.empty() && !sceneRenderer_->error().empty()) error_ = sceneRenderer_->error();
   platform_->SetFrameDrawn(true);
 }

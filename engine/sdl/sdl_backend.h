@@ -13,6 +13,7 @@
 #include "engine/file_preferences.h"
 #include "engine/save_monitor.h"
 #include "engine/sdl/frame_clock.h"
+#include "engine/sdl/raster_cache.h"
 #include "engine/sdl/scene_renderer.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_input.h"
@@ -49,6 +50,9 @@ struct SdlBackendOptions {
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
   bool sound = true;
+  // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
+  // folder, "" keeps none.
+  std::optional<std::string> pictureCacheDir;
 };
 
 // The real backend: an SDL window and renderer, SDL_mixer, SDL_ttf, SDL_image, touches,
@@ -101,6 +105,8 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer() const { return renderer_; }
   TextCache& texts() { return *texts_; }
   SvgTextureCache& pictures() { return *pictures_; }
+  RasterCache& rasters() { return *rasters_; }
+  SceneRenderer& sceneRenderer() { return *sceneRenderer_; }
   SdlInput& sdlInput() { return input_; }
   SdlAudio& sdlAudio() { return *audio_; }
   FrameClock& clock() { return clock_; }
@@ -132,6 +138,9 @@ class SdlBackend : public Backend {
   int vsyncFramesChecked_ = 0;
   float vsyncCheckedTime_ = 0.0f;
   SDL_Rect viewport_{0, 0, 540, 960};
+  int framesBegun_ = 0;
+  int outputW_ = 540;
+  int outputH_ = 960;
   FrameClock clock_;
   SdlInput input_;
   std::unique_ptr<SdlPlatform> platform_;
@@ -145,6 +154,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<ShareSheet> share_;
   ServicesCatalog catalog_;
   std::unique_ptr<ServicesOverlay> overlay_;
+  std::unique_ptr<RasterCache> rasters_;
   std::unique_ptr<SvgTextureCache> pictures_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SceneRenderer> sceneRenderer_;

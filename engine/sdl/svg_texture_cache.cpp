@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <SDL_image.h>
+#include "engine/sdl/raster_cache.h"
 #include "engine/sdl/texture_trim.h"
 
 namespace engine {
@@ -11,10 +15,85 @@ namespace engine {
 namespace {
 constexpr uint64_t kKeepFrames = 600;   // ten seconds unused at 60 fps
 constexpr size_t kTrimAbove = 128;      // only trim once the cache has grown
+constexpr int kSteadyFrames = 3;        // asked at one size this long: made at that size
+constexpr int kProbeAbove = 256;        // pictures this large are checked for a plain colour
+constexpr int kProbeSide = 32;
+
+bool ReadAll(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Looks at every pixel: fully opaque throughout, and one colour throughout.
+void Inspect(const SDL_Surface* s, bool& opaque, bool& uniform, SDL_Color& color) {
+  opaque = true;
+  uniform = true;
+  const auto* first = static_cast<const Uint32*>(s->pixels);
+  const Uint32 ref = s->w > 0 && s->h > 0 ? first[0] : 0u;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a != 255) opaque = false;
+      if (row[x] != ref) uniform = false;
+    }
+  }
+  SDL_GetRGBA(ref, s->format, &color.r, &color.g, &color.b, &color.a);
+}
+
 }  // namespace
 
-SvgTextureCache::~SvgTextureCache() {
-  for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+SvgTextureCache::~SvgTextureCache() { Clear(); }
+
+void SvgTextureCache::Clear() {
+  for (auto& [key, e] : entries_) Release(e);
+  for (auto& [key, e] : uniform_) Release(e);
+  entries_.clear();
+  uniform_.clear();
+  probed_.clear();
+  streaks_.clear();
+  perFile_.clear();
+}
+
+void SvgTextureCache::Release(Entry& e) {
+  if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+  if (e.tinted != nullptr) SDL_DestroyTexture(e.tinted);
+  if (e.source != nullptr) SDL_FreeSurface(e.source);
+  e = Entry{};
+}
+
+SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
+  auto& e = const_cast<Entry&>(entry);
+  if (e.source == nullptr) return nullptr;
+  if (e.tinted != nullptr && e.tintedAs.r == tint.r && e.tintedAs.g == tint.g && e.tintedAs.b == tint.b &&
+      e.tintedAs.a == tint.a) {
+    return e.tinted;
+  }
+  if (e.tinted == nullptr) {
+    e.tinted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.source->w, e.source->h);
+    if (e.tinted == nullptr) return nullptr;
+  }
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(e.tinted, nullptr, &out, &pitch) != 0) return nullptr;
+  // As the renderer's colour and alpha modulation would do it, once.
+  const Uint32 tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+  for (int y = 0; y < e.source->h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(e.source->pixels) + y * e.source->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + y * pitch);
+    for (int x = 0; x < e.source->w; ++x) {
+      const Uint32 p = in[x];
+      const Uint32 a = ((p >> 24) * ta) / 255u, r = (((p >> 16) & 0xffu) * tr) / 255u;
+      const Uint32 g = (((p >> 8) & 0xffu) * tg) / 255u, b = ((p & 0xffu) * tb) / 255u;
+      to[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockTexture(e.tinted);
+  e.tintedAs = tint;
+  return e.tinted;
 }
 
 int SvgTextureCache::Bucket(float pixels) {
@@ -26,38 +105,115 @@ int SvgTextureCache::Bucket(float pixels) {
   return std::clamp(side, 1, kMaxSide);
 }
 
+int SvgTextureCache::Exact(float pixels) {
+  if (!(pixels > 1.0f)) return 1;
+  if (pixels >= static_cast<float>(kMaxSide)) return kMaxSide;
+  return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+}
+
 const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, float w, float h) {
-  auto bad = failed_.find(file);
-  if (bad != failed_.end()) return nullptr;
-  int bw = Bucket(w);
-  int bh = Bucket(h);
-  auto key = std::make_tuple(file, bw, bh);
-  auto it = entries_.find(key);
-  if (it != entries_.end()) {
+  if (failed_.count(file) != 0u) return nullptr;
+  const int ew = Exact(w);
+  const int eh = Exact(h);
+  if (std::max(ew, eh) >= kProbeAbove && IsUniform(file)) {
+    Entry& u = uniform_[file];
+    u.lastUsed = frame_;
+    return &u;
+  }
+  if (failed_.count(file) != 0u) return nullptr;
+  const Key exact{file, ew, eh};
+  if (auto it = entries_.find(exact); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  // A size asked for frame after frame is steady: make the picture at exactly that size.
+  Streak& streak = streaks_[exact];
+  streak.frames = streak.lastFrame + 1 == frame_ ? streak.frames + 1 : (streak.lastFrame == frame_ ? streak.frames : 1);
+  streak.lastFrame = frame_;
+  const bool first = perFile_[file] == 0;
+  if (first || streak.frames >= kSteadyFrames) {
+    streaks_.erase(exact);
+    return Make(file, ew, eh);
+  }
+  const Key bucket{file, Bucket(w), Bucket(h)};
+  if (auto it = entries_.find(bucket); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  return Make(file, std::get<1>(bucket), std::get<2>(bucket));
+}
+
+bool SvgTextureCache::IsUniform(const std::string& file) {
+  if (auto it = probed_.find(file); it != probed_.end()) return it->second;
+  probed_[file] = false;
+  const Entry* small = Make(file, kProbeSide, kProbeSide);
+  if (small == nullptr) return false;
+  auto it = entries_.find(Key{file, kProbeSide, kProbeSide});
+  if (!small->uniform) {
+    // Only a look: the picture is made at the size it is shown at.
+    Release(it->second);
+    entries_.erase(it);
+    --perFile_[file];
+    return false;
+  }
+  // Kept as its colour (and a small texture for turned copies), at every size.
+  uniform_[file] = it->second;
+  entries_.erase(it);
+  --perFile_[file];
+  probed_[file] = true;
+  return true;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh) {
+  std::string svg;
   SDL_Surface* surface = nullptr;
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  bool svg = false;
-  if (rw != nullptr) {
-    // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
-    svg = IMG_isSVG(rw) != 0;
-    if (svg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
-    SDL_RWclose(rw);
+  bool readable = ReadAll(file, svg);
+  bool isSvg = false;
+  if (readable) {
+    if (disk_ != nullptr) surface = disk_->Load(svg, bw, bh);
+    if (surface == nullptr) {
+      SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+      if (rw != nullptr) {
+        // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
+        isSvg = IMG_isSVG(rw) != 0;
+        if (isSvg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
+        SDL_RWclose(rw);
+      }
+      if (surface != nullptr) {
+        ++rasterisations_;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+        if (surface != nullptr && disk_ != nullptr) disk_->Store(svg, bw, bh, surface);
+      }
+    } else {
+      isSvg = true;
+    }
   }
   if (surface == nullptr) {
-    std::string why = rw == nullptr ? "cannot open the file" : !svg ? "not an SVG picture" : "not a readable SVG picture";
+    std::string why = !readable ? "cannot open the file" : !isSvg ? "not an SVG picture" : "not a readable SVG picture";
     error_ = file + ": " + why;
     failed_[file] = error_;
     return nullptr;
   }
-  ++rasterisations_;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Entry e;
+  Inspect(surface, e.opaque, e.uniform, e.color);
+  SDL_Texture* texture = nullptr;
+  if (e.opaque) {
+    // Without alpha the renderer copies it row by row onto the screen.
+    if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+      texture = SDL_CreateTextureFromSurface(renderer_, rgb);
+      SDL_FreeSurface(rgb);
+    }
+  }
+  if (texture == nullptr) texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
-  SDL_FreeSurface(surface);
+  if (surface->w * surface->h <= kKeepSourceUpTo && texture != nullptr) {
+    e.source = surface;
+  } else {
+    SDL_FreeSurface(surface);
+  }
   if (texture == nullptr) {
     error_ = file + ": cannot make a texture: " + SDL_GetError();
     failed_[file] = error_;
@@ -66,12 +222,24 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   e.texture = texture;
   e.lastUsed = frame_;
-  return &entries_.emplace(key, e).first->second;
+  ++perFile_[file];
+  return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
 }
 
 void SvgTextureCache::EndFrame() {
   ++frame_;
-  TrimUnusedTextures(entries_, frame_, kKeepFrames, kTrimAbove);
+  if (entries_.size() <= kTrimAbove) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      Release(it->second);
+      --perFile_[std::get<0>(it->first)];
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Sizes asked for once long ago need no streak.
+  std::erase_if(streaks_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
 }
 
 }  // namespace engine

@@ -9,10 +9,14 @@
 
 namespace engine {
 
-// Pictures rasterised from their SVG files at the size they are shown at. Sizes are
-// rounded up to steps of about 9% (eight per doubling), so a sprite whose scale animates
-// reuses a handful of textures instead of rasterising every frame, and a texture is only
-// ever drawn a little smaller than it was made, never blurred up.
+class RasterCache;
+
+// Pictures rasterised from their SVG files at the size they are shown at. A picture
+// shown at a steady size is made at exactly that size, so it is drawn pixel for pixel;
+// while its size keeps changing (an animated scale) it is drawn from textures made at
+// size steps of about 9% (eight per doubling), reused instead of rasterising every
+// frame, and only ever drawn a little smaller than they were made, never blurred up.
+// A picture that turns out to be one plain colour is kept as that colour.
 class SvgTextureCache {
  public:
   struct Entry {
@@ -20,30 +24,61 @@ class SvgTextureCache {
     int width = 0;
     int height = 0;
     uint64_t lastUsed = 0;
+    bool opaque = false;  // every pixel fully opaque
+    bool uniform = false;  // one colour throughout: `color`
+    SDL_Color color{0, 0, 0, 0};
+    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies.
+    SDL_Surface* source = nullptr;
+    // The picture with a steady tint baked in, and that tint.
+    SDL_Texture* tinted = nullptr;
+    SDL_Color tintedAs{255, 255, 255, 255};
   };
+  static constexpr int kKeepSourceUpTo = 512 * 512;  // pixels
 
-  explicit SvgTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr) : renderer_(renderer), disk_(disk) {}
   ~SvgTextureCache();
   SvgTextureCache(const SvgTextureCache&) = delete;
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
 
   static constexpr int kMaxSide = 4096;
-  // The size a picture shown `pixels` wide is made at.
+  // The size a picture shown `pixels` wide is made at while its size changes.
   static int Bucket(float pixels);
+  // The size a picture shown `pixels` wide at a steady size is made at.
+  static int Exact(float pixels);
 
-  // The picture at a bucket at least as large as w x h pixels; nullptr when the file
-  // does not load (see error()).
+  // The picture for w x h pixels: made at exactly that size, or at a bucket at least as
+  // large; nullptr when the file does not load (see error()).
   const Entry* Get(const std::string& file, float w, float h);
+  // The entry's texture with `tint` baked into its pixels (made anew when the tint
+  // changes), so the renderer's fastest blending applies; nullptr without a source.
+  SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
+  // Lets every texture go (the window's size changed: pictures are made anew).
+  void Clear();
 
   const std::string& error() const { return error_; }
   int rasterisations() const { return rasterisations_; }
   size_t size() const { return entries_.size(); }
 
  private:
+  using Key = std::tuple<std::string, int, int>;
+  const Entry* Make(const std::string& file, int w, int h);
+  static void Release(Entry& e);
+  bool IsUniform(const std::string& file);
+
   SDL_Renderer* renderer_;
-  std::map<std::tuple<std::string, int, int>, Entry> entries_;
+  RasterCache* disk_;
+  std::map<Key, Entry> entries_;
+  // How long each exact size has been asked for without a break, by frame.
+  struct Streak {
+    uint64_t lastFrame = 0;
+    int frames = 0;
+  };
+  std::map<Key, Streak> streaks_;
+  std::map<std::string, int> perFile_;          // entries held for each file
+  std::map<std::string, Entry> uniform_;        // plain-colour pictures
+  std::map<std::string, bool> probed_;          // files checked for a plain colour
   std::map<std::string, std::string> failed_;
   std::string error_;
   int rasterisations_ = 0;

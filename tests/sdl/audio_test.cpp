@@ -119,4 +119,19 @@ TEST(SdlAudioNoDevice, TheGameGoesOnSilent) {
   EXPECT_NE(log[0].find("no sound"), std::string::npos);
 }
 
+TEST(SdlAudioOpening, TheDeviceOpensAfterTheFirstFrameOrAtTheFirstSound) {
+  for (bool soundFirst : {false, true}) {
+    SCOPED_TRACE(soundFirst ? "a sound in the first frame" : "no sound");
+    auto backend = sdltest::MakeBackend(soundFirst ? "audio-first" : "audio-later");
+    ASSERT_TRUE(backend);
+    EXPECT_FALSE(backend->sdlAudio().available());  // not before the first frame
+    engine::Input input;
+    backend->BeginFrame(input);
+    if (soundFirst) backend->audio().PlayOneShot(sdltest::Fixtures() + "/sounds/none.wav", 1.0f);
+    EXPECT_EQ(backend->sdlAudio().available(), soundFirst);
+    backend->BeginFrame(input);
+    EXPECT_TRUE(backend->sdlAudio().available());
+  }
+}
+
 }  // namespace

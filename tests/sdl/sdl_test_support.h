@@ -50,6 +50,7 @@ inline std::unique_ptr<engine::SdlBackend> MakeBackend(const std::string& name, 
   engine::SdlBackendOptions o;
   o.font = TOLVARIN_TEST_FONT;
   o.dataDir = TempDir("data-" + name);
+  o.pictureCacheDir = TempDir("cache-" + name);
   if (fixedStep) o.fixedFrameTime = 1.0f / 60.0f;
   o.pauseWhenInactive = pauseWhenInactive;
   std::string error;
