@@ -6,7 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
@@ -98,16 +101,19 @@ void RasterCache::Store(const std::string& svg, int w, int h, const SDL_Surface*
   std::filesystem::create_directories(dir_, ec);
   const std::string path = PathFor(svg, w, h);
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return;
-    }
+  // Made fresh and never through a link someone left under that name; if the name is
+  // taken, this entry simply waits for another start.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) std::filesystem::remove(temp, ec);
+  const bool written = ::close(fd) == 0 && done == data.size();
+  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::filesystem::remove(temp, ec);
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 // Pictures are rasterised at the size they are shown at (in size steps while that size
 // changes), cached in memory and on disk; what an opaque picture covers is never made.
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/sdl/raster_cache.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "tests/sdl/sdl_test_support.h"
 
@@ -196,6 +199,32 @@ TEST(SvgTextureCache, ANewWindowSizeMakesThePicturesAnewAtTheirNewSize) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->width, 384);
   EXPECT_EQ(pictures.rasterisations(), remade) << "made on the frame, at the new size";
+}
+
+}  // namespace
+
+namespace {
+
+// A link planted under the entry's temporary name is not written through: the file it
+// points at keeps its bytes, and the entry still waits for a later start.
+TEST(RasterCache, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+  const std::string dir = sdltest::TempDir("rasters-link");
+  const std::string victim = sdltest::TempDir("rasters-victim") + "/precious.txt";
+  { std::ofstream(victim) << "keep me"; }
+  const std::string svg = sdltest::ReadText(sdltest::Fixtures() + "/pictures/ship.svg");
+  engine::RasterCache cache(dir);
+  std::filesystem::create_directories(dir);
+  const std::string entry = cache.PathFor(svg, 16, 16);
+  std::filesystem::create_symlink(victim, entry + ".tmp" + std::to_string(::getpid()));
+
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0xff336699u);
+  cache.Store(svg, 16, 16, s);
+  SDL_FreeSurface(s);
+
+  EXPECT_EQ(sdltest::ReadText(victim), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 }  // namespace
