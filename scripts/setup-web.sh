@@ -171,9 +171,9 @@ stamp_of() { echo "$prefix/.built-$1-$(installed_version "$2")"; }
 
 # Unpacks the sources of each library still to build, one after the other (apt-get).
 fetch_sources() {
-  local spec lib pkg
-  for spec in "$@"; do
-    IFS=: read -r lib pkg _ <<<"$spec"
+  local entry lib pkg
+  for entry in "$@"; do
+    IFS=: read -r lib pkg _ <<<"$entry"
     [ -f "$(stamp_of "$lib" "$pkg")" ] && continue
     if [ -z "${private_apt_ready:-}" ]; then
       step "private apt configuration with deb-src entries" make_private_apt
@@ -186,9 +186,9 @@ fetch_sources() {
 # Builds the given libraries at the same time, each in its own log; a failure names its
 # step and the log.
 build_together() {
-  local spec lib pkg recipe_fn pids=() names=() i failed=()
-  for spec in "$@"; do
-    IFS=: read -r lib pkg recipe_fn <<<"$spec"
+  local entry lib pkg recipe_fn pids=() names=() i failed=()
+  for entry in "$@"; do
+    IFS=: read -r lib pkg recipe_fn <<<"$entry"
     [ -f "$(stamp_of "$lib" "$pkg")" ] && continue
     (
       trap 'rc=$?; [ $rc -eq 0 ] || on_error' EXIT

@@ -21,4 +21,4 @@ if [ ! -d node_modules/puppeteer-core ] || ! npm ls --silent >/dev/null 2>&1; th
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 fi
 export TOLVARIN_CHROMIUM=/usr/bin/chromium
-node --test --test-reporter=spec play.test.js
+node --test play.test.js

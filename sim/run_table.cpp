@@ -14,7 +14,7 @@ const char* RunTable::RunsHeader() {
 const char* RunTable::EventsHeader() { return "seed,bot,mode,time_s,phase,kind,side"; }
 
 namespace {
-const char* Mode(const RunSpec& s) { return s.brainTest ? "test" : "game"; }
+const char* Mode(const RunSetup& s) { return s.brainTest ? "test" : "game"; }
 const char* Kind(RunEvent::Kind k) {
   switch (k) {
     case RunEvent::Kind::Spawn: return "spawn";
@@ -31,7 +31,7 @@ std::string RunTable::RunRow(const RunResult& r) {
   std::string brainL = r.brainLeft >= 0 ? std::to_string(r.brainLeft) : "";
   std::string brainR = r.brainRight >= 0 ? std::to_string(r.brainRight) : "";
   std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%d,%d,%d,%d,%d,%s,%s,%llu,%s",
-                static_cast<unsigned long long>(r.spec.seed), r.spec.bot.c_str(), Mode(r.spec),
+                static_cast<unsigned long long>(r.setup.seed), r.setup.bot.c_str(), Mode(r.setup),
                 static_cast<double>(r.survival), r.shocksLeft, r.shocksRight, r.spawnedLeft, r.spawnedRight,
                 r.shotLeft, r.shotRight, brainL.c_str(), brainR.c_str(), static_cast<unsigned long long>(r.frames),
                 !r.error.empty() ? "error" : r.timedOut ? "time-limit" : "shield");
@@ -62,8 +62,8 @@ void RunTable::Append(const RunResult& r) {
   runs_ << RunRow(r) << '\n';
   for (const RunEvent& e : r.events) {
     char row[160];
-    std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%s,%s\n", static_cast<unsigned long long>(r.spec.seed),
-                  r.spec.bot.c_str(), Mode(r.spec), static_cast<double>(e.time), e.phase, Kind(e.kind), Side(e.side));
+    std::snprintf(row, sizeof row, "%llu,%s,%s,%.4f,%d,%s,%s\n", static_cast<unsigned long long>(r.setup.seed),
+                  r.setup.bot.c_str(), Mode(r.setup), static_cast<double>(e.time), e.phase, Kind(e.kind), Side(e.side));
     events_ << row;
   }
 }

@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
   for (int j = 0; j < jobs; ++j) {
     workers.emplace_back([&] {
       for (int i = next++; i < o.runs; i = next++) {
-        sim::RunSpec spec;
-        spec.seed = o.seed + static_cast<uint64_t>(i);
-        spec.brainTest = o.brainTest;
-        spec.bot = o.bot;
-        spec.settings = o.settings;
-        spec.maxSeconds = o.maxSeconds;
-        spec.assetRoots = roots;
-        sim::RunResult r = sim::SimRun::Play(spec);
+        sim::RunSetup setup;
+        setup.seed = o.seed + static_cast<uint64_t>(i);
+        setup.brainTest = o.brainTest;
+        setup.bot = o.bot;
+        setup.settings = o.settings;
+        setup.maxSeconds = o.maxSeconds;
+        setup.assetRoots = roots;
+        sim::RunResult r = sim::SimRun::Play(setup);
         {
           std::lock_guard<std::mutex> hold(finishedLock);
           results[static_cast<size_t>(i)] = std::move(r);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       frames += r.frames;
       if (!r.error.empty()) {
         if (failed == 0) {
-          std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.spec.seed),
+          std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.setup.seed),
                        r.error.c_str());
         }
         ++failed;

@@ -57,17 +57,17 @@ int SimRun::PhaseAt(float t) {
   return 6;
 }
 
-RunResult SimRun::Play(const RunSpec& spec) {
+RunResult SimRun::Play(const RunSetup& setup) {
   using game::TestManager;
   RunResult r;
-  r.spec = spec;
-  std::unique_ptr<Bot> bot = Bot::Make(spec.bot, spec.settings, spec.seed);
+  r.setup = setup;
+  std::unique_ptr<Bot> bot = Bot::Make(setup.bot, setup.settings, setup.seed);
   if (!bot) {
-    r.error = "no bot named '" + spec.bot + "'";
+    r.error = "no bot named '" + setup.bot + "'";
     return r;
   }
   game::ResetSharedState();
-  engine::HeadlessGame game(game::RegisterGameClasses, spec.assetRoots, spec.seed);
+  engine::HeadlessGame game(game::RegisterGameClasses, setup.assetRoots, setup.seed);
   game.backend.SetFrameTime(kFrameTime);
   if (!game.Load("testmode")) {
     r.error = game.engine->error();
@@ -81,7 +81,7 @@ RunResult SimRun::Play(const RunSpec& spec) {
   step();
 
   // Into the mode through its button, as a finger would.
-  GameObject* button = game.Find(spec.brainTest ? "testButton" : "gameButton");
+  GameObject* button = game.Find(setup.brainTest ? "testButton" : "gameButton");
   if (button == nullptr) {
     r.error = "the game scene has no mode button";
     return r;
@@ -98,11 +98,11 @@ RunResult SimRun::Play(const RunSpec& spec) {
 
   engine::Scene& scene = *game.engine->scene();
   Watch aliens("alien"), hits("FX"), shots("pfx");
-  const int playState = spec.brainTest ? 3 : 2;
+  const int playState = setup.brainTest ? 3 : 2;
   bool playing = false;
   bool fingerDown[2] = {false, false};
   float botTime = 0.0f;
-  const uint64_t limit = static_cast<uint64_t>(spec.maxSeconds / kFrameTime) + 2000;
+  const uint64_t limit = static_cast<uint64_t>(setup.maxSeconds / kFrameTime) + 2000;
 
   for (uint64_t n = 0; n < limit; ++n) {
     // The bot looks and puts its fingers down before the frame, as a player would.
@@ -173,13 +173,13 @@ RunResult SimRun::Play(const RunSpec& spec) {
     shown(shots, RunEvent::Kind::Shot, r.shotLeft, r.shotRight);
 
     if (playing && state != playState) break;  // the shield is gone
-    if (playing && t > spec.maxSeconds) {
+    if (playing && t > setup.maxSeconds) {
       r.timedOut = true;
       break;
     }
   }
   r.survival = TestManager::ti;
-  if (spec.brainTest && !r.timedOut) {
+  if (setup.brainTest && !r.timedOut) {
     r.brainLeft = TestManager::lBrainFd;
     r.brainRight = TestManager::rBrainFd;
   }

@@ -16,7 +16,7 @@ struct RunEvent {
   int side = 0;        // -1 left, +1 right, 0 on the centre line
 };
 
-struct RunSpec {
+struct RunSetup {
   uint64_t seed = 1;
   bool brainTest = false;
   std::string bot = "reactive";
@@ -26,7 +26,7 @@ struct RunSpec {
 };
 
 struct RunResult {
-  RunSpec spec;
+  RunSetup setup;
   float survival = 0.0f;
   int shocksLeft = 0, shocksRight = 0;     // aliens that reached the shield, by side struck
   int spawnedLeft = 0, spawnedRight = 0;
@@ -43,7 +43,7 @@ struct RunResult {
 class SimRun {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
-  static RunResult Play(const RunSpec& spec);
+  static RunResult Play(const RunSetup& setup);
   // The phase of the 100 s cycle a run time falls in.
   static int PhaseAt(float runTime);
 };

@@ -10,11 +10,11 @@
 namespace {
 
 using sim::RunResult;
-using sim::RunSpec;
+using sim::RunSetup;
 using sim::SimRun;
 
-RunSpec Spec(const std::string& bot, bool brainTest, uint64_t seed) {
-  RunSpec s;
+RunSetup RunOf(const std::string& bot, bool brainTest, uint64_t seed) {
+  RunSetup s;
   s.bot = bot;
   s.brainTest = brainTest;
   s.seed = seed;
@@ -25,7 +25,7 @@ RunSpec Spec(const std::string& bot, bool brainTest, uint64_t seed) {
 TEST(SimRun, EveryBotPlaysBothModesToTheEndAndTheTalliesAddUp) {
   for (const std::string bot : {"idle", "symmetric", "reactive", "lefty", "righty"}) {
     for (bool brainTest : {false, true}) {
-      RunResult r = SimRun::Play(Spec(bot, brainTest, 3));
+      RunResult r = SimRun::Play(RunOf(bot, brainTest, 3));
       SCOPED_TRACE(bot + (brainTest ? " test" : " game"));
       ASSERT_EQ(r.error, "");
       EXPECT_FALSE(r.timedOut);
@@ -56,19 +56,19 @@ TEST(SimRun, EveryBotPlaysBothModesToTheEndAndTheTalliesAddUp) {
 TEST(SimRun, AShootingBotOutlivesTheIdleOneOnTheSameSeeds) {
   float idle = 0.0f, reactive = 0.0f;
   for (uint64_t seed = 1; seed <= 4; ++seed) {
-    idle += SimRun::Play(Spec("idle", false, seed)).survival;
-    reactive += SimRun::Play(Spec("reactive", false, seed)).survival;
+    idle += SimRun::Play(RunOf("idle", false, seed)).survival;
+    reactive += SimRun::Play(RunOf("reactive", false, seed)).survival;
   }
   EXPECT_GT(reactive, idle * 1.5f);
 }
 
 TEST(SimRun, RunsOnManyThreadsComeOutAsOnOne) {
   std::vector<RunResult> alone;
-  for (uint64_t seed = 10; seed < 14; ++seed) alone.push_back(SimRun::Play(Spec("reactive", false, seed)));
+  for (uint64_t seed = 10; seed < 14; ++seed) alone.push_back(SimRun::Play(RunOf("reactive", false, seed)));
   std::vector<RunResult> together(4);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < 4; ++i) {
-    threads.emplace_back([&, i] { together[i] = SimRun::Play(Spec("reactive", false, 10 + i)); });
+    threads.emplace_back([&, i] { together[i] = SimRun::Play(RunOf("reactive", false, 10 + i)); });
   }
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < 4; ++i) {
@@ -81,7 +81,7 @@ TEST(SimRun, RunsOnManyThreadsComeOutAsOnOne) {
 }
 
 TEST(SimRun, StopsAtTheTimeLimit) {
-  RunSpec s = Spec("reactive", false, 1);
+  RunSetup s = RunOf("reactive", false, 1);
   s.maxSeconds = 5.0f;
   RunResult r = SimRun::Play(s);
   EXPECT_TRUE(r.timedOut);
