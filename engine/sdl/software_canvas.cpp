@@ -280,31 +280,28 @@ void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, S
   // back in the picture (16.16 fixed point), between the two nearest pixels each way.
   const int64_t stepX = (int64_t{source.w} << 16) / to.w, stepY = (int64_t{source.h} << 16) / to.h;
   const int64_t startX = stepX / 2 - 32768, startY = stepY / 2 - 32768;
-  const int64_t lastX = int64_t{source.w - 1} << 16, lastY = int64_t{source.h - 1} << 16;
   // Per canvas column: the two source columns and the weight of the second.
   columns_.resize(static_cast<size_t>(x1 - x0));
-  for (int px = x0; px < x1; ++px) {
-    const int64_t pos = std::clamp(int64_t{px - to.x} * stepX + startX, int64_t{0}, lastX);
-    int c0 = static_cast<int>(pos >> 16);
-    int c1 = std::min(c0 + 1, source.w - 1);
-    if (fx) {
-      c0 = source.w - 1 - c0;
-      c1 = source.w - 1 - c1;
+  // The two source pixels (of `n`) around canvas pixel `i` of the copy, and the weight
+  // of the second: clamped at the picture's edges, mirrored when flipped.
+  auto around = [](int i, int64_t step, int64_t start, int n, bool flipped) {
+    const int64_t pos = std::clamp(int64_t{i} * step + start, int64_t{0}, int64_t{n - 1} << 16);
+    int first = static_cast<int>(pos >> 16);
+    int second = std::min(first + 1, n - 1);
+    if (flipped) {
+      first = n - 1 - first;
+      second = n - 1 - second;
     }
-    columns_[static_cast<size_t>(px - x0)] = {c0, c1, static_cast<uint32_t>((pos >> 8) & 0xff)};
-  }
+    return ColumnPair{first, second, static_cast<uint32_t>((pos >> 8) & 0xff)};
+  };
+  for (int px = x0; px < x1; ++px) columns_[static_cast<size_t>(px - x0)] = around(px - to.x, stepX, startX, source.w, fx);
   // The first canvas column whose unflipped source position is at least `pos`.
   auto firstColumn = [&](int64_t pos) { return to.x + static_cast<int>(CeilDiv(pos - startX, stepX)); };
   WithPainter(blend, tint, [&](auto paint) {
     for (int row = y0; row < y1; ++row) {
-      const int64_t pos = std::clamp(int64_t{row - to.y} * stepY + startY, int64_t{0}, lastY);
-      int r0 = static_cast<int>(pos >> 16);
-      int r1 = std::min(r0 + 1, source.h - 1);
-      if (fy) {
-        r0 = source.h - 1 - r0;
-        r1 = source.h - 1 - r1;
-      }
-      const uint32_t g = static_cast<uint32_t>((pos >> 8) & 0xff);
+      const ColumnPair rows = around(row - to.y, stepY, startY, source.h, fy);
+      const int r0 = rows.first, r1 = rows.second;
+      const uint32_t g = rows.weight;
       const uint32_t* in0 = SourceRow(source, r0);
       const uint32_t* in1 = SourceRow(source, r1);
       uint32_t* out = Row(row);
