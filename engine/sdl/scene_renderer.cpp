@@ -91,32 +91,42 @@ SDL_Texture* SceneRenderer::SoftDot() {
 bool SceneRenderer::BeginCanvas(const View& view) {
   const int w = view.screen().width, h = view.screen().height;
   if (w <= 0 || h <= 0) return false;
-  if (frame_ == nullptr || frameW_ != w || frameH_ != h) {
+  const int band = std::min(h, kBandRows);
+  if (frame_ == nullptr || frameW_ != w || frameH_ != band) {
     if (frame_ != nullptr) SDL_DestroyTexture(frame_);
     // The window's own layout, so the copy to the screen is row by row.
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, band);
     frameW_ = w;
-    frameH_ = h;
+    frameH_ = band;
     if (frame_ == nullptr) {
       if (error_.empty()) error_ = std::string("cannot make the frame's texture: ") + SDL_GetError();
       return false;
     }
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) {
-    if (error_.empty()) error_ = std::string("cannot paint the frame: ") + SDL_GetError();
-    return false;
-  }
-  canvas_.Reset(pixels, pitch, w, h);
+  paintList_.Clear();
   return true;
 }
 
-void SceneRenderer::EndCanvas() {
+void SceneRenderer::EndCanvas(const View& view) {
+  const int w = view.screen().width, h = view.screen().height;
+  for (int top = 0; top < h; top += frameH_) {
+    const int rows = std::min(frameH_, h - top);
+    void* pixels = nullptr;
+    int pitch = 0;
+    // Locking it waits for the band before to be copied out.
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) {
+      if (error_.empty()) error_ = std::string("cannot paint the frame: ") + SDL_GetError();
+      return;
+    }
+    canvas_.Reset(pixels, pitch, w, rows, top);
+    paintList_.PaintInto(canvas_);
+    SDL_UnlockTexture(frame_);
+    const SDL_Rect from{0, 0, w, rows}, to{0, top, w, rows};
+    SDL_RenderCopy(renderer_, frame_, &from, &to);
+  }
   canvas_.Reset(nullptr, 0, 0, 0);
-  SDL_UnlockTexture(frame_);
-  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  paintList_.Clear();
 }
 
 void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
@@ -153,7 +163,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   if (paint_ && !BeginCanvas(view)) return;
   if (!coveredView_) {
     if (paint_) {
-      canvas_.Fill({0, 0, canvas_.width(), canvas_.height()},
+      paintList_.Fill({0, 0, view.screen().width, view.screen().height},
                    {ToByte(background.r), ToByte(background.g), ToByte(background.b), 255}, SoftwareCanvas::Blend::None);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -169,7 +179,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
       case Kind::Text: DrawText(*item.object, view); break;
     }
   }
-  if (paint_) EndCanvas();
+  if (paint_) EndCanvas(view);
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
@@ -256,11 +266,11 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     const SoftwareCanvas::Blend blend = BlendOf(s.additive, plain && e->opaque);
     if (e->source == nullptr) return;
     if (p.turned) {
-      canvas_.CopyTurned(*e->source, {p.screen.x, p.screen.y, p.w, p.h, p.angle}, tint, blend, flip);
+      paintList_.CopyTurned(*e->source, {p.screen.x, p.screen.y, p.w, p.h, p.angle}, tint, blend, flip);
     } else if (exact) {
-      canvas_.Copy(*e->source, static_cast<int>(dst.x), static_cast<int>(dst.y), tint, blend, flip, e->runs.get());
+      paintList_.Copy(*e->source, static_cast<int>(dst.x), static_cast<int>(dst.y), tint, blend, flip, e->runs.get());
     } else {
-      canvas_.CopyScaled(*e->source, Truncated(dst), tint, blend, flip, e->runs.get());
+      paintList_.CopyScaled(*e->source, Truncated(dst), tint, blend, flip, e->runs.get());
     }
     return;
   }
@@ -295,7 +305,7 @@ void SceneRenderer::FillRect(const SDL_FRect& r, SDL_Color c, bool additive, boo
     SDL_Rect at = Truncated(r);
     at.w = std::max(at.w, 1);
     at.h = std::max(at.h, 1);
-    canvas_.Fill(at, c, BlendOf(additive, replace));
+    paintList_.Fill(at, c, BlendOf(additive, replace));
     return;
   }
   SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -383,14 +393,14 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     if (e->pixels == nullptr) return;
     const SDL_Color tint{ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b), ToByte(t.color.a)};
     if (std::fmod(angle, 360.0) == 0.0) {
-      canvas_.CopyScaled(*e->pixels, Truncated(dst), tint, SoftwareCanvas::Blend::Alpha, 0);
+      paintList_.CopyScaled(*e->pixels, Truncated(dst), tint, SoftwareCanvas::Blend::Alpha, 0);
       return;
     }
     // Turned about its anchor, not its middle: the middle moves with the turn.
     const float rad = static_cast<float>(angle) * kDegToRad;
     const float mx = dst.x + w * 0.5f - p.x, my = 0.0f;
     const float cx = p.x + mx * std::cos(rad) - my * std::sin(rad), cy = p.y + mx * std::sin(rad) + my * std::cos(rad);
-    canvas_.CopyTurned(*e->pixels, {cx, cy, w, h, angle}, tint, SoftwareCanvas::Blend::Alpha, 0);
+    paintList_.CopyTurned(*e->pixels, {cx, cy, w, h, angle}, tint, SoftwareCanvas::Blend::Alpha, 0);
     return;
   }
   SDL_Texture* texture = texts_->Texture(*e);
@@ -450,10 +460,10 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
         // scaling it for every particle of every frame.
         if (const SvgTextureCache::Entry* own = e != nullptr ? pictures_->Resized(*e, to.w) : nullptr;
             own != nullptr && to.w == to.h) {
-          canvas_.Copy(*own->source, to.x, to.y, tint, blend, 0, own->runs.get());
+          paintList_.Copy(*own->source, to.x, to.y, tint, blend, 0, own->runs.get());
           continue;
         }
-        canvas_.CopyScaled(*pixels, to, tint, blend, 0, e != nullptr ? e->runs.get() : nullptr);
+        paintList_.CopyScaled(*pixels, to, tint, blend, 0, e != nullptr ? e->runs.get() : nullptr);
       } else {
         DrawTurnedCopy(*pixels, tint, st.additive, Placement{size, size, size, size, p.position, at, 0.0, false}, 0);
       }

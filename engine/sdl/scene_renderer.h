@@ -8,6 +8,7 @@
 
 #include "engine/camera.h"
 #include "engine/math.h"
+#include "engine/sdl/paint_list.h"
 #include "engine/sdl/software_canvas.h"
 #include "engine/sdl/svg_texture_cache.h"
 
@@ -77,7 +78,7 @@ class SceneRenderer {
   void DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip);
   void FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace = false);
   bool BeginCanvas(const View& view);
-  void EndCanvas();
+  void EndCanvas(const View& view);
   SDL_Surface* SoftDotPixels();
   void DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle, int flip);
   void DrawText(const GameObject& o, const View& view);
@@ -91,7 +92,10 @@ class SceneRenderer {
   SDL_Surface* softDotPixels_ = nullptr;
   bool paint_ = false;
   SoftwareCanvas canvas_;
-  SDL_Texture* frame_ = nullptr;  // the painted frame
+  PaintList paintList_;
+  // The frame is painted this many rows at a time, through one texture that size.
+  static constexpr int kBandRows = 64;
+  SDL_Texture* frame_ = nullptr;
   int frameW_ = 0;
   int frameH_ = 0;
   SDL_Texture* scratch_ = nullptr;  // turned copies are made here, one at a time

@@ -148,8 +148,9 @@ inline const uint32_t* SourceRow(const SDL_Surface& s, int y) {
 
 }  // namespace
 
-void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height) {
+void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height, int top) {
   pixels_ = static_cast<uint8_t*>(pixels);
+  top_ = top;
   pitch_ = pitch;
   width_ = pixels == nullptr ? 0 : std::max(0, width);
   height_ = pixels == nullptr ? 0 : std::max(0, height);
@@ -157,7 +158,7 @@ void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height) {
 
 void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
   const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + std::max(rect.w, 0), width_);
-  const int y0 = std::max(rect.y, 0), y1 = std::min(rect.y + std::max(rect.h, 0), height_);
+  const int y0 = std::max(rect.y, top_), y1 = std::min(rect.y + std::max(rect.h, 0), top_ + height_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t c = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
   if (blend == Blend::None || (blend == Blend::Alpha && color.a == 255)) {
@@ -175,7 +176,7 @@ void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
 void SoftwareCanvas::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
                           const PixelRuns* runs) {
   const int x0 = std::max(x, 0), x1 = std::min(x + source.w, width_);
-  const int y0 = std::max(y, 0), y1 = std::min(y + source.h, height_);
+  const int y0 = std::max(y, top_), y1 = std::min(y + source.h, top_ + height_);
   if (x0 >= x1 || y0 >= y1) return;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -272,7 +273,7 @@ void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, S
     return;
   }
   const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.w, width_);
-  const int y0 = std::max(to.y, 0), y1 = std::min(to.y + to.h, height_);
+  const int y0 = std::max(to.y, top_), y1 = std::min(to.y + to.h, top_ + height_);
   if (x0 >= x1 || y0 >= y1) return;
   if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -372,7 +373,7 @@ void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, cons
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
   const int bw = box.w, bh = box.h;
   if (bw <= 0 || bh <= 0 || bw > 8192 || bh > 8192) return;
-  const int y0 = std::max(box.y, 0), y1 = std::min(box.y + bh, height_);
+  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + bh, top_ + height_);
   const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + bw, width_);
   if (y0 >= y1 || cx0 >= cx1) return;
   const float rad = static_cast<float>(t.angle) * kDegToRadF;

@@ -30,11 +30,16 @@ class SoftwareCanvas {
   };
 
   SoftwareCanvas() = default;
-  SoftwareCanvas(void* pixels, int pitch, int width, int height) { Reset(pixels, pitch, width, height); }
-  void Reset(void* pixels, int pitch, int width, int height);
+  SoftwareCanvas(void* pixels, int pitch, int width, int height, int top = 0) {
+    Reset(pixels, pitch, width, height, top);
+  }
+  // `pixels` are rows `top` to `top + height` of the picture being painted: a band of
+  // it, painted one after another; everything else is clipped away.
+  void Reset(void* pixels, int pitch, int width, int height, int top = 0);
 
   int width() const { return width_; }
   int height() const { return height_; }
+  int top() const { return top_; }
 
   // `rect` is clipped to the canvas.
   void Fill(const SDL_Rect& rect, SDL_Color color, Blend blend);
@@ -55,7 +60,9 @@ class SoftwareCanvas {
   static SDL_Rect TurnedBox(const Turn& turn);
 
  private:
-  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(pixels_ + static_cast<ptrdiff_t>(y) * pitch_); }
+  uint32_t* Row(int y) const {
+    return reinterpret_cast<uint32_t*>(pixels_ + static_cast<ptrdiff_t>(y - top_) * pitch_);
+  }
 
   struct ColumnPair {
     int first;
@@ -71,6 +78,7 @@ class SoftwareCanvas {
   int pitch_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int top_ = 0;
 };
 
 }  // namespace engine

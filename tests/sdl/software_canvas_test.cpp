@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/paint_list.h"
 #include "engine/sdl/pixel_runs.h"
 #include "engine/sdl/software_canvas.h"
 
@@ -266,6 +267,31 @@ TEST(SoftwareCanvas, FourAtATimeIsTheSameAsOneAtATime) {
         EXPECT_EQ(Compare(whole.get(), single.get()).worst, 0) << "width " << width;
       }
     }
+  }
+}
+
+// A frame painted a band of rows at a time is the frame painted at once.
+TEST(PaintList, PaintedInBandsIsPaintedWhole) {
+  Surface picture = Picture(30, 26), sparse = Sparse(47, 39);
+  const auto runs = PixelRuns::Of(*sparse);
+  engine::PaintList list;
+  list.Fill({-3, -2, kW + 6, kH + 4}, {20, 30, 60, 255}, Blend::None);
+  list.Copy(*picture, 5, -9, kWhite, Blend::Alpha, 0);
+  list.CopyScaled(*sparse, {-6, 8, 61, 50}, {255, 220, 200, 230}, Blend::Add, SDL_FLIP_VERTICAL, runs.get());
+  list.CopyTurned(*picture, {40.0f, 30.0f, 30.0f, 26.0f, 33.0}, {200, 255, 255, 200}, Blend::Alpha,
+                  SDL_FLIP_HORIZONTAL);
+  list.Fill({10, 40, 30, 30}, {255, 255, 255, 90}, Blend::Alpha);
+  Surface whole = Background();
+  SoftwareCanvas all(whole->pixels, whole->pitch, kW, kH);
+  list.PaintInto(all);
+  for (int band : {1, 7, 16, kH}) {
+    Surface banded = Background();
+    for (int top = 0; top < kH; top += band) {
+      SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
+                          std::min(band, kH - top), top);
+      list.PaintInto(rows);
+    }
+    EXPECT_EQ(Compare(whole.get(), banded.get()).worst, 0) << "bands of " << band;
   }
 }
 
