@@ -8,9 +8,13 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/services/crypto_library.h"
 #include "engine/services/legacy_store_file.h"
 
 namespace engine {
+
+EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log)
+    : EncryptedLegacyStore(std::move(path), std::move(log), CryptoLibrary::kSystemName) {}
 
 EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log, std::string cryptoLibrary)
     : path_(std::move(path)), log_(std::move(log)), cryptoLibrary_(std::move(cryptoLibrary)) {

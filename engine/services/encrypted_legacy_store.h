@@ -21,7 +21,6 @@
 #include <string_view>
 
 #include "engine/services.h"
-#include "engine/services/crypto_library.h"
 
 namespace engine {
 
@@ -32,8 +31,9 @@ class EncryptedLegacyStore : public LegacyStore {
   using LogLine = std::function<void(const std::string&)>;
 
   // `log` receives the one line about a file that does not open; empty logs to stderr.
-  // `cryptoLibrary` is the library to load for it.
-  EncryptedLegacyStore(std::string path, LogLine log, std::string cryptoLibrary = CryptoLibrary::kSystemName);
+  // The file is opened with the system's crypto library, or with `cryptoLibrary`.
+  EncryptedLegacyStore(std::string path, LogLine log);
+  EncryptedLegacyStore(std::string path, LogLine log, std::string cryptoLibrary);
 
   // Reads and opens the file now; the derived key is wiped before this returns.
   void Initialise(const std::string& password, const std::string& salt) override;
