@@ -255,13 +255,14 @@ class Loader : public BindContext {
 
   void ReadSprite(GameObject& o, const json& j, const std::string& path) {
     Object(j, path);
-    CheckKeys(j, path, {"image", "size", "color", "order", "additive", "visible"});
+    CheckKeys(j, path, {"image", "size", "color", "order", "additive", "visible", "round"});
     Sprite s;
     if (j.contains("image")) s.image = ResolveAsset(j["image"], path + "/image");
     if (j.contains("size")) s.size = ReadVec2(j["size"], path + "/size");
     if (j.contains("color")) s.color = ReadColor(j["color"], path + "/color");
     if (j.contains("order")) s.order = Integer(j["order"], path + "/order");
     if (j.contains("additive")) s.additive = Bool(j["additive"], path + "/additive");
+    if (j.contains("round")) s.round = Bool(j["round"], path + "/round");
     if (j.contains("visible")) s.visible = Bool(j["visible"], path + "/visible");
     o.sprite = s;
   }

@@ -20,7 +20,7 @@ struct Clip;
 //            "position": [x, y(, z)], "rotation": deg, "scale": [x, y(, z)] | s,
 //            "anchor": {"x": "left"|"right", "y": "top"|"bottom"},
 //            "sprite": {"image": "pictures/a.svg", "size": [w, h], "color": COLOR,
-//                       "order": n, "additive": false, "visible": true},
+//                       "order": n, "additive": false, "visible": true, "round": false},
 //            "text": {"text": "...", "size": h, "color": COLOR, "align": "left"|"center"|"right",
 //                     "order": n, "bold": false},
 //            "collider": {"shape": "circle", "radius": r, "offset": [x, y], LAYERS}

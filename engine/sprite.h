@@ -14,6 +14,9 @@ struct Sprite {
   int order = 0;  // higher draws on top
   bool additive = false;
   bool visible = true;
+  // The picture looks the same however it is turned (a disc, a ring): drawn unturned,
+  // which costs far less.
+  bool round = false;
 };
 
 }  // namespace engine

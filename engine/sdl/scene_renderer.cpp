@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/sdl/software_canvas.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 
@@ -26,6 +28,21 @@ bool Visible(const View& view, Vec2 center, float radius) {
   return view.Overlaps({center.x - radius, center.y - radius}, {center.x + radius, center.y + radius});
 }
 
+// Whether a box of the screen touches the screen at all.
+bool OnScreen(const View& view, float x, float y, float w, float h) {
+  return x < static_cast<float>(view.screen().width) && y < static_cast<float>(view.screen().height) && x + w > 0.0f &&
+         y + h > 0.0f;
+}
+
+SoftwareCanvas::Blend BlendOf(bool additive, bool replace) {
+  return additive ? SoftwareCanvas::Blend::Add : replace ? SoftwareCanvas::Blend::None : SoftwareCanvas::Blend::Alpha;
+}
+
+// Where the renderer puts a fractional rectangle: each part truncated.
+SDL_Rect Truncated(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts)
@@ -33,31 +50,73 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, 
 
 SceneRenderer::~SceneRenderer() {
   if (softDot_ != nullptr) SDL_DestroyTexture(softDot_);
+  if (softDotPixels_ != nullptr) SDL_FreeSurface(softDotPixels_);
   if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
+  if (frame_ != nullptr) SDL_DestroyTexture(frame_);
 }
 
-SDL_Texture* SceneRenderer::SoftDot() {
-  if (softDot_ != nullptr) return softDot_;
+void SceneRenderer::PaintPixels(bool on) {
+  paint_ = on;
+  pictures_->KeepPixels(on);
+  texts_->KeepPixels(on);
+}
+
+SDL_Surface* SceneRenderer::SoftDotPixels() {
+  if (softDotPixels_ != nullptr) return softDotPixels_;
   // A white disc that fades out towards its rim, for particles without a picture.
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
   if (s == nullptr) return nullptr;
-  auto* px = static_cast<Uint8*>(s->pixels);
   for (int y = 0; y < kSide; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < kSide; ++x) {
       float dx = (static_cast<float>(x) + 0.5f) / (kSide * 0.5f) - 1.0f;
       float dy = (static_cast<float>(y) + 0.5f) / (kSide * 0.5f) - 1.0f;
       float d = std::sqrt(dx * dx + dy * dy);
       float a = Clamp(1.0f - d, 0.0f, 1.0f);
       a = a * a * (3.0f - 2.0f * a);
-      Uint8* p = px + y * s->pitch + x * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = ToByte(a);
+      row[x] = (Uint32{ToByte(a)} << 24) | 0x00ffffffu;
     }
   }
-  softDot_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
+  softDotPixels_ = s;
+  return softDotPixels_;
+}
+
+SDL_Texture* SceneRenderer::SoftDot() {
+  if (softDot_ != nullptr) return softDot_;
+  if (SDL_Surface* s = SoftDotPixels()) softDot_ = SDL_CreateTextureFromSurface(renderer_, s);
   return softDot_;
+}
+
+bool SceneRenderer::BeginCanvas(const View& view) {
+  const int w = view.screen().width, h = view.screen().height;
+  if (w <= 0 || h <= 0) return false;
+  if (frame_ == nullptr || frameW_ != w || frameH_ != h) {
+    if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+    // The window's own layout, so the copy to the screen is row by row.
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    frameW_ = w;
+    frameH_ = h;
+    if (frame_ == nullptr) {
+      if (error_.empty()) error_ = std::string("cannot make the frame's texture: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) {
+    if (error_.empty()) error_ = std::string("cannot paint the frame: ") + SDL_GetError();
+    return false;
+  }
+  canvas_.Reset(pixels, pitch, w, h);
+  return true;
+}
+
+void SceneRenderer::EndCanvas() {
+  canvas_.Reset(nullptr, 0, 0, 0);
+  SDL_UnlockTexture(frame_);
+  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
 }
 
 void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
@@ -91,10 +150,16 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   }
   coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && CoversView(*items_[0].object, view));
   skipped_ = static_cast<int>(from);
+  if (paint_ && !BeginCanvas(view)) return;
   if (!coveredView_) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-    SDL_RenderFillRect(renderer_, nullptr);
+    if (paint_) {
+      canvas_.Fill({0, 0, canvas_.width(), canvas_.height()},
+                   {ToByte(background.r), ToByte(background.g), ToByte(background.b), 255}, SoftwareCanvas::Blend::None);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+      SDL_RenderFillRect(renderer_, nullptr);
+    }
   }
   for (size_t i = from; i < items_.size(); ++i) {
     const Item& item = items_[i];
@@ -104,6 +169,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
       case Kind::Text: DrawText(*item.object, view); break;
     }
   }
+  if (paint_) EndCanvas();
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
@@ -119,6 +185,8 @@ SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& v
   p.screen = view.WorldToScreen(p.center);
   // The engine turns counter-clockwise with y up; SDL turns clockwise with y down.
   p.angle = -static_cast<double>(o.WorldRotation());
+  // A round picture turned is the same picture.
+  if (s.round) p.angle = 0.0;
   p.turned = std::fmod(p.angle, 360.0) != 0.0;
   return p;
 }
@@ -146,20 +214,22 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
   const float w = p.w;
   const float h = p.h;
   if (w < 0.5f || h < 0.5f) return;
+  // Turned, it reaches at most its half diagonal from its centre.
+  const float reach = 0.5f * std::sqrt(w * w + h * h);
+  if (!OnScreen(view, p.screen.x - reach, p.screen.y - reach, 2.0f * reach, 2.0f * reach)) return;
   SDL_FRect dst{p.screen.x - w * 0.5f, p.screen.y - h * 0.5f, w, h};
   const int flip = (p.worldW < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (p.worldH < 0.0f ? SDL_FLIP_VERTICAL : 0);
   if (keepDrawn_) {
     // Plain rectangles are drawn unrotated; pictures turn with the object.
-    float r = s.image.empty() ? 0.0f : o.WorldRotation() * kDegToRad;
+    float r = s.image.empty() ? 0.0f : static_cast<float>(-p.angle) * kDegToRad;
     float ew = 0.5f * (w * std::fabs(std::cos(r)) + h * std::fabs(std::sin(r)));
     float eh = 0.5f * (w * std::fabs(std::sin(r)) + h * std::fabs(std::cos(r)));
     drawn_.push_back({Kind::Sprite, &o, {p.screen.x - ew, p.screen.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
   }
+  const SDL_Color tint{ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a)};
   if (s.image.empty()) {
     // No picture: a plain rectangle in the sprite's colour (unrotated; used for panels).
-    SDL_SetRenderDrawBlendMode(renderer_, s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a));
-    SDL_RenderFillRectF(renderer_, &dst);
+    FillRect(dst, tint, s.additive);
     ++itemsDrawn_;
     return;
   }
@@ -174,16 +244,30 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     // One colour throughout: a filled rectangle is the same picture.
     const Color c{s.color.r * static_cast<float>(e->color.r) / 255.0f, s.color.g * static_cast<float>(e->color.g) / 255.0f,
                   s.color.b * static_cast<float>(e->color.b) / 255.0f, s.color.a * static_cast<float>(e->color.a) / 255.0f};
-    SDL_SetRenderDrawBlendMode(renderer_, s.additive ? SDL_BLENDMODE_ADD : (plain && e->opaque) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    SDL_RenderFillRectF(renderer_, &dst);
+    FillRect(dst, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, s.additive, plain && e->opaque);
+    return;
+  }
+  // Made at this size (give or take the rasteriser's rounding): copied pixel for pixel,
+  // which also lets the renderer clip it to the screen instead of scaling it. Placed
+  // where the renderer puts a copy at a fractional place: truncated.
+  const bool exact = std::fabs(static_cast<float>(e->width) - w) < 1.5f && std::fabs(static_cast<float>(e->height) - h) < 1.5f;
+  if (paint_) {
+    // An opaque picture replaces what is under it: a copy, no blending.
+    const SoftwareCanvas::Blend blend = BlendOf(s.additive, plain && e->opaque);
+    if (e->source == nullptr) return;
+    if (p.turned) {
+      canvas_.CopyTurned(*e->source, {p.screen.x, p.screen.y, p.w, p.h, p.angle}, tint, blend, flip);
+    } else if (exact) {
+      canvas_.Copy(*e->source, static_cast<int>(dst.x), static_cast<int>(dst.y), tint, blend, flip, e->runs.get());
+    } else {
+      canvas_.CopyScaled(*e->source, Truncated(dst), tint, blend, flip, e->runs.get());
+    }
     return;
   }
   SDL_Texture* texture = e->texture;
-  const SDL_Color tint{ToByte(s.color.r), ToByte(s.color.g), ToByte(s.color.b), ToByte(s.color.a)};
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
   if (p.turned && e->source != nullptr) {
-    DrawTurnedCopy(*e, tint, s.additive, p, flip);
+    DrawTurnedCopy(*e->source, tint, s.additive, p, flip);
     return;
   }
   if (!white && !p.turned) {
@@ -191,17 +275,13 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     if (SDL_Texture* baked = pictures_->Tinted(*e, tint)) texture = baked;
   }
   Tint(texture, texture == e->texture ? s.color : Color{1.0f, 1.0f, 1.0f, 1.0f}, s.additive);
-  // An opaque picture replaces what is under it: a copy, no blending.
   if (plain && e->opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (p.turned) {
     DrawTurned(*e, s.color, dst, p.angle, flip);
     return;
   }
   const auto f = static_cast<SDL_RendererFlip>(flip);
-  if (std::fabs(static_cast<float>(e->width) - w) < 1.5f && std::fabs(static_cast<float>(e->height) - h) < 1.5f) {
-    // Made at this size (give or take the rasteriser's rounding): copied pixel for
-    // pixel, which also lets the renderer clip it to the screen instead of scaling it.
-    // Placed where the renderer puts a copy at a fractional place: truncated.
+  if (exact) {
     SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), e->width, e->height};
     SDL_RenderCopyEx(renderer_, texture, nullptr, &at, 0.0, nullptr, f);
   } else {
@@ -209,88 +289,46 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
   }
 }
 
-void SceneRenderer::DrawTurnedCopy(const SvgTextureCache::Entry& e, SDL_Color tint, bool additive, const Placement& p,
-                                   int flip) {
+void SceneRenderer::FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace) {
+  if (paint_) {
+    // As the renderer places a filled rectangle: truncated, at least a pixel.
+    SDL_Rect at = Truncated(r);
+    at.w = std::max(at.w, 1);
+    at.h = std::max(at.h, 1);
+    canvas_.Fill(at, c, BlendOf(additive, replace));
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SceneRenderer::DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip) {
   // A turned, tinted copy made here (nearest pixel, as the renderer's own turning does),
   // then copied pixel for pixel: much cheaper than the renderer turning it per draw.
-  const SDL_Surface* src = e.source;
-  const float rad = static_cast<float>(p.angle) * kDegToRad;
-  const float c = std::cos(rad), sn = std::sin(rad);
-  const int bw = static_cast<int>(std::ceil(std::fabs(p.w * c) + std::fabs(p.h * sn))) + 1;
-  const int bh = static_cast<int>(std::ceil(std::fabs(p.w * sn) + std::fabs(p.h * c))) + 1;
-  if (bw <= 0 || bh <= 0 || bw > 4096 || bh > 4096) return;
-  if (scratch_ == nullptr || scratchW_ < bw || scratchH_ < bh) {
+  const SoftwareCanvas::Turn turn{p.screen.x, p.screen.y, p.w, p.h, p.angle};
+  const SDL_Rect box = SoftwareCanvas::TurnedBox(turn);
+  if (box.w <= 0 || box.h <= 0 || box.w > 4096 || box.h > 4096) return;
+  if (scratch_ == nullptr || scratchW_ < box.w || scratchH_ < box.h) {
     if (scratch_ != nullptr) SDL_DestroyTexture(scratch_);
-    scratchW_ = std::max(bw, scratchW_);
-    scratchH_ = std::max(bh, scratchH_);
+    scratchW_ = std::max(box.w, scratchW_);
+    scratchH_ = std::max(box.h, scratchH_);
     scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
     if (scratch_ == nullptr) return;
   }
-  const SDL_Rect area{0, 0, bw, bh};
+  const SDL_Rect area{0, 0, box.w, box.h};
   void* out = nullptr;
   int pitch = 0;
   // Locking a texture still waiting to be drawn first draws what is queued.
   if (SDL_LockTexture(scratch_, &area, &out, &pitch) != 0) return;
-  // Each picture pixel per screen pixel, along and across the turned picture.
-  const float kx = static_cast<float>(src->w) / p.w, ky = static_cast<float>(src->h) / p.h;
-  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
-  const float ox = static_cast<float>(bw) * 0.5f, oy = static_cast<float>(bh) * 0.5f;
-  const float sw = static_cast<float>(src->w), sh = static_cast<float>(src->h);
-  const Uint32 tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
-  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
-  for (int y = 0; y < bh; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + y * pitch);
-    const float dy = static_cast<float>(y) + 0.5f - oy;
-    const float dx = 0.5f - ox;
-    // Back through the turn: the picture point under this screen pixel.
-    const float u0 = (dx * c + dy * sn) * kx + sw * 0.5f;
-    const float v0 = (-dx * sn + dy * c) * ky + sh * 0.5f;
-    const float du = c * kx, dv = -sn * ky;
-    // The run of this row that lands inside the picture; the rest is left clear.
-    float lo = 0.0f, hi = static_cast<float>(bw);
-    auto clip = [&](float start, float step, float size) {
-      if (step > 1e-6f || step < -1e-6f) {
-        float a = (0.0f - start) / step, b = (size - start) / step;
-        if (a > b) std::swap(a, b);
-        lo = std::max(lo, a);
-        hi = std::min(hi, b);
-      } else if (start < 0.0f || start >= size) {
-        hi = lo;
-      }
-    };
-    clip(u0, du, sw);
-    clip(v0, dv, sh);
-    const int x0 = std::clamp(static_cast<int>(std::floor(lo)), 0, bw);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(hi)), x0, bw);
-    std::fill(row, row + x0, 0u);
-    std::fill(row + x1, row + bw, 0u);
-    float u = u0 + du * static_cast<float>(x0), v = v0 + dv * static_cast<float>(x0);
-    for (int x = x0; x < x1; ++x, u += du, v += dv) {
-      if (u < 0.0f || v < 0.0f || u >= sw || v >= sh) {
-        row[x] = 0u;
-        continue;
-      }
-      int ix = static_cast<int>(u), iy = static_cast<int>(v);
-      if (fx) ix = src->w - 1 - ix;
-      if (fy) iy = src->h - 1 - iy;
-      Uint32 px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + iy * src->pitch)[ix];
-      if (!white) {
-        const Uint32 a = ((px >> 24) * ta) / 255u, r = (((px >> 16) & 0xffu) * tr) / 255u;
-        const Uint32 g = (((px >> 8) & 0xffu) * tg) / 255u, b = ((px & 0xffu) * tb) / 255u;
-        px = (a << 24) | (r << 16) | (g << 8) | b;
-      }
-      row[x] = px;
-    }
-  }
+  for (int y = 0; y < box.h; ++y) std::memset(static_cast<Uint8*>(out) + y * pitch, 0, static_cast<size_t>(box.w) * 4u);
+  SoftwareCanvas scratch(out, pitch, box.w, box.h);
+  scratch.CopyTurnedAt(src, turn, area, tint, SoftwareCanvas::Blend::None, flip);
   SDL_UnlockTexture(scratch_);
   SDL_SetTextureColorMod(scratch_, 255, 255, 255);
   SDL_SetTextureAlphaMod(scratch_, 255);
   SDL_SetTextureBlendMode(scratch_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  // Centred where the renderer's own turning would centre it.
-  const float cx = static_cast<float>(static_cast<int>(p.screen.x - p.w * 0.5f)) + static_cast<float>(static_cast<int>(p.w)) * 0.5f;
-  const float cy = static_cast<float>(static_cast<int>(p.screen.y - p.h * 0.5f)) + static_cast<float>(static_cast<int>(p.h)) * 0.5f;
-  const SDL_Rect at{static_cast<int>(std::lround(cx - ox)), static_cast<int>(std::lround(cy - oy)), bw, bh};
-  SDL_RenderCopy(renderer_, scratch_, &area, &at);
+  SDL_RenderCopy(renderer_, scratch_, &area, &box);
 }
 
 void SceneRenderer::DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle,
@@ -339,32 +377,52 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
   }
   SDL_FPoint pivot{p.x - left, h * 0.5f};
   if (keepDrawn_) drawn_.push_back({Kind::Text, &o, dst, t.color.a, ""});
-  Tint(e->texture, t.color, false);
-  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -static_cast<double>(o.WorldRotation()), &pivot,
-                    SDL_FLIP_NONE);
+  const double angle = -static_cast<double>(o.WorldRotation());
   ++itemsDrawn_;
+  if (paint_) {
+    if (e->pixels == nullptr) return;
+    const SDL_Color tint{ToByte(t.color.r), ToByte(t.color.g), ToByte(t.color.b), ToByte(t.color.a)};
+    if (std::fmod(angle, 360.0) == 0.0) {
+      canvas_.CopyScaled(*e->pixels, Truncated(dst), tint, SoftwareCanvas::Blend::Alpha, 0);
+      return;
+    }
+    // Turned about its anchor, not its middle: the middle moves with the turn.
+    const float rad = static_cast<float>(angle) * kDegToRad;
+    const float mx = dst.x + w * 0.5f - p.x, my = 0.0f;
+    const float cx = p.x + mx * std::cos(rad) - my * std::sin(rad), cy = p.y + mx * std::sin(rad) + my * std::cos(rad);
+    canvas_.CopyTurned(*e->pixels, {cx, cy, w, h, angle}, tint, SoftwareCanvas::Blend::Alpha, 0);
+    return;
+  }
+  SDL_Texture* texture = texts_->Texture(*e);
+  if (texture == nullptr) return;
+  Tint(texture, t.color, false);
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   const ParticleSystem& ps = *o.particles;
   const ParticleSystem::Settings& st = ps.settings;
   float ppu = view.pixelsPerUnit();
-  SDL_Texture* texture = nullptr;
   const SvgTextureCache::Entry* e = nullptr;
   if (!st.image.empty()) {
-    // One texture for the whole system, at its largest particle size.
+    // One picture for the whole system, at its largest particle size.
     float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;
     e = pictures_->Get(st.image, largest, largest);
     if (e == nullptr) {
       if (error_.empty()) error_ = pictures_->error();
       return;
     }
-    texture = e->texture;
-  } else {
-    texture = SoftDot();
   }
-  if (texture == nullptr) return;
-  SDL_SetTextureBlendMode(texture, st.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  // Painted or shrunk and tinted from pixels where there are pixels: cheaper than the
+  // renderer scaling a tinted texture.
+  const SDL_Surface* pixels = e != nullptr ? e->source : (paint_ ? SoftDotPixels() : nullptr);
+  SDL_Texture* texture = nullptr;
+  if (pixels == nullptr) {
+    texture = e != nullptr ? e->texture : SoftDot();
+    if (texture == nullptr) return;
+    SDL_SetTextureBlendMode(texture, st.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  }
+  const SoftwareCanvas::Blend blend = BlendOf(st.additive, false);
   SDL_FRect all{0.0f, 0.0f, 0.0f, 0.0f};
   float mostOpaque = 0.0f;
   for (const ParticleSystem::Particle& p : ps.particles()) {
@@ -383,16 +441,27 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
       }
       mostOpaque = std::max(mostOpaque, c.a);
     }
-    if (e != nullptr && e->source != nullptr) {
-      // Shrunk and tinted here, then blended plain: cheaper than the renderer scaling a
-      // tinted texture.
-      Placement place{size, size, size, size, p.position, at, 0.0, false};
-      DrawTurnedCopy(*e, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, st.additive, place, 0);
+    if (!OnScreen(view, at.x - size * 0.5f, at.y - size * 0.5f, size, size)) continue;
+    const SDL_Color tint{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    if (pixels != nullptr) {
+      if (paint_) {
+        const SDL_Rect to = Truncated({at.x - size * 0.5f, at.y - size * 0.5f, size, size});
+        // The picture resized to the particle's size once, then copied: far cheaper than
+        // scaling it for every particle of every frame.
+        if (const SvgTextureCache::Entry* own = e != nullptr ? pictures_->Resized(*e, to.w) : nullptr;
+            own != nullptr && to.w == to.h) {
+          canvas_.Copy(*own->source, to.x, to.y, tint, blend, 0, own->runs.get());
+          continue;
+        }
+        canvas_.CopyScaled(*pixels, to, tint, blend, 0, e != nullptr ? e->runs.get() : nullptr);
+      } else {
+        DrawTurnedCopy(*pixels, tint, st.additive, Placement{size, size, size, size, p.position, at, 0.0, false}, 0);
+      }
       continue;
     }
     SDL_FRect dst{at.x - size * 0.5f, at.y - size * 0.5f, size, size};
-    SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   }
   if (keepDrawn_ && all.w > 0.0f) drawn_.push_back({Kind::Particles, &o, all, mostOpaque, st.image});

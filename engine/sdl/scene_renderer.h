@@ -8,6 +8,7 @@
 
 #include "engine/camera.h"
 #include "engine/math.h"
+#include "engine/sdl/software_canvas.h"
 #include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
@@ -42,6 +43,10 @@ class SceneRenderer {
   bool coveredView() const { return coveredView_; }
   // Items of the last frame left out under an opaque picture filling the view.
   int itemsSkipped() const { return skipped_; }
+  // Paints each frame into one texture itself (SoftwareCanvas) instead of through the
+  // renderer's blitters: for the software renderer. Also makes both caches keep pixels.
+  void PaintPixels(bool on);
+  bool paintsPixels() const { return paint_; }
   // Off unless asked for: it costs a list per frame.
   void KeepDrawnItems(bool keep) { keepDrawn_ = keep; }
   const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
@@ -69,7 +74,11 @@ class SceneRenderer {
   Placement Place(const GameObject& o, const View& view) const;
   bool CoversView(const GameObject& o, const View& view);
   void DrawSprite(const GameObject& o, const View& view);
-  void DrawTurnedCopy(const SvgTextureCache::Entry& e, SDL_Color tint, bool additive, const Placement& p, int flip);
+  void DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip);
+  void FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace = false);
+  bool BeginCanvas(const View& view);
+  void EndCanvas();
+  SDL_Surface* SoftDotPixels();
   void DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle, int flip);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
@@ -79,6 +88,12 @@ class SceneRenderer {
   SvgTextureCache* pictures_;
   TextCache* texts_;
   SDL_Texture* softDot_ = nullptr;
+  SDL_Surface* softDotPixels_ = nullptr;
+  bool paint_ = false;
+  SoftwareCanvas canvas_;
+  SDL_Texture* frame_ = nullptr;  // the painted frame
+  int frameW_ = 0;
+  int frameH_ = 0;
   SDL_Texture* scratch_ = nullptr;  // turned copies are made here, one at a time
   int scratchW_ = 0;
   int scratchH_ = 0;

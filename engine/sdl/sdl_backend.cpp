@@ -136,6 +136,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     return false;
   }
   sceneRenderer_ = std::make_unique<SceneRenderer>(renderer_, *pictures_, *texts_);
+  if (options.paintPixels && SDL_strcmp(info.name, "software") == 0) sceneRenderer_->PaintPixels(true);
   language_ = options.language.empty() ? SystemLanguage() : options.language;
 
   // The names are optional: without the file the screens show the ids.

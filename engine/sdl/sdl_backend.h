@@ -53,6 +53,9 @@ struct SdlBackendOptions {
   // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;
+  // With the software renderer, frames are painted by the game's own canvas rather than
+  // the renderer's blitters (much faster; the same picture). Off: the renderer draws.
+  bool paintPixels = true;
 };
 
 // The real backend: an SDL window and renderer, SDL_mixer, SDL_ttf, SDL_image, touches,

@@ -246,10 +246,12 @@ int ServicesOverlay::Text(const std::string& s, float linePx, bool bold, Rgba c,
   float left = align == TextAlign::Left    ? static_cast<float>(x)
                : align == TextAlign::Right ? static_cast<float>(x) - w
                                            : static_cast<float>(x) - w * 0.5f;
-  SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(e->texture, c.a);
+  SDL_Texture* texture = texts_->Texture(*e);
+  if (texture == nullptr) return static_cast<int>(std::lround(w));
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
   SDL_FRect dst{left, static_cast<float>(y), w, h};
-  SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+  SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   return static_cast<int>(std::lround(w));
 }
 
@@ -280,14 +282,15 @@ float ServicesOverlay::DrawPanel(const std::string& title, const std::string& su
   const SvgTextureCache::Entry* picture =
       pictures_ != nullptr ? pictures_->Get(panelPicture_, static_cast<float>(U(kPanelW)), static_cast<float>(U(h)))
                            : nullptr;
-  if (picture != nullptr) {
+  SDL_Texture* panel = picture != nullptr ? pictures_->Texture(*picture) : nullptr;
+  if (panel != nullptr) {
     // The game's own panel, glass and rim, so the screen looks like part of the game.
     SDL_FRect dst{static_cast<float>(X(kPanelX)), static_cast<float>(U(top)), static_cast<float>(U(kPanelW)),
                   static_cast<float>(U(h))};
-    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture->texture, 255);
-    SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, picture->texture, nullptr, &dst);
+    SDL_SetTextureColorMod(panel, 255, 255, 255);
+    SDL_SetTextureAlphaMod(panel, 255);
+    SDL_SetTextureBlendMode(panel, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, panel, nullptr, &dst);
   } else {
     FillRounded(X(kPanelX) - 1, U(top) - 1, U(kPanelW) + 2, U(h) + 2, U(24) + 1, {96, 108, 170, 200});
     FillRounded(X(kPanelX), U(top), U(kPanelW), U(h), U(24), {24, 28, 50, 250});

@@ -8,7 +8,7 @@
 
 #include <SDL_image.h>
 #include "engine/sdl/raster_cache.h"
-#include "engine/sdl/texture_trim.h"
+#include "engine/sdl/software_canvas.h"
 
 namespace engine {
 
@@ -51,6 +51,8 @@ SvgTextureCache::~SvgTextureCache() { Clear(); }
 void SvgTextureCache::Clear() {
   for (auto& [key, e] : entries_) Release(e);
   for (auto& [key, e] : uniform_) Release(e);
+  for (auto& [key, e] : resized_) Release(e);
+  resized_.clear();
   entries_.clear();
   uniform_.clear();
   probed_.clear();
@@ -63,6 +65,26 @@ void SvgTextureCache::Release(Entry& e) {
   if (e.tinted != nullptr) SDL_DestroyTexture(e.tinted);
   if (e.source != nullptr) SDL_FreeSurface(e.source);
   e = Entry{};
+}
+
+SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
+  SDL_Texture* texture = nullptr;
+  if (opaque) {
+    // Without alpha the renderer copies it row by row onto the screen.
+    if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+      texture = SDL_CreateTextureFromSurface(renderer_, rgb);
+      SDL_FreeSurface(rgb);
+    }
+  }
+  if (texture == nullptr) texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
+  auto& e = const_cast<Entry&>(entry);
+  if (e.texture == nullptr && e.source != nullptr) e.texture = MakeTexture(e.source, e.opaque);
+  return e.texture;
 }
 
 SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
@@ -143,6 +165,28 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   return Make(file, std::get<1>(bucket), std::get<2>(bucket));
 }
 
+const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int side) {
+  if (base.source == nullptr || side < 1 || side > kResizedUpTo) return nullptr;
+  const auto key = std::make_tuple(static_cast<const SDL_Surface*>(base.source), side);
+  if (auto it = resized_.find(key); it != resized_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) return nullptr;
+  SDL_memset(s->pixels, 0, static_cast<size_t>(s->pitch) * static_cast<size_t>(side));
+  SoftwareCanvas(s->pixels, s->pitch, side, side)
+      .CopyScaled(*base.source, {0, 0, side, side}, {255, 255, 255, 255}, SoftwareCanvas::Blend::None, 0);
+  Entry e;
+  e.source = s;
+  e.width = side;
+  e.height = side;
+  e.opaque = base.opaque;
+  e.runs = PixelRuns::Of(*s);
+  e.lastUsed = frame_;
+  return &resized_.emplace(key, e).first->second;
+}
+
 bool SvgTextureCache::IsUniform(const std::string& file) {
   if (auto it = probed_.find(file); it != probed_.end()) return it->second;
   probed_[file] = false;
@@ -198,29 +242,25 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   }
   Entry e;
   Inspect(surface, e.opaque, e.uniform, e.color);
-  SDL_Texture* texture = nullptr;
-  if (e.opaque) {
-    // Without alpha the renderer copies it row by row onto the screen.
-    if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
-      texture = SDL_CreateTextureFromSurface(renderer_, rgb);
-      SDL_FreeSurface(rgb);
-    }
-  }
-  if (texture == nullptr) texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
-  if (surface->w * surface->h <= kKeepSourceUpTo && texture != nullptr) {
+  if (keepPixels_) {
+    // Painted from its pixels; a texture only if something asks for one.
     e.source = surface;
+    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
   } else {
-    SDL_FreeSurface(surface);
+    e.texture = MakeTexture(surface, e.opaque);
+    if (surface->w * surface->h <= kKeepSourceUpTo && e.texture != nullptr) {
+      e.source = surface;
+    } else {
+      SDL_FreeSurface(surface);
+    }
+    if (e.texture == nullptr) {
+      error_ = file + ": cannot make a texture: " + SDL_GetError();
+      failed_[file] = error_;
+      return nullptr;
+    }
   }
-  if (texture == nullptr) {
-    error_ = file + ": cannot make a texture: " + SDL_GetError();
-    failed_[file] = error_;
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  e.texture = texture;
   e.lastUsed = frame_;
   ++perFile_[file];
   return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
@@ -228,9 +268,25 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
 
 void SvgTextureCache::EndFrame() {
   ++frame_;
+  if (resized_.size() > kTrimAbove) {
+    for (auto it = resized_.begin(); it != resized_.end();) {
+      if (frame_ - it->second.lastUsed > kKeepFrames) {
+        Release(it->second);
+        it = resized_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   if (entries_.size() <= kTrimAbove) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
+      // Its resized copies go with it: another picture may get its pixels' address.
+      const SDL_Surface* pixels = it->second.source;
+      for (auto r = resized_.lower_bound({pixels, 0}); r != resized_.end() && std::get<0>(r->first) == pixels;) {
+        Release(r->second);
+        r = resized_.erase(r);
+      }
       Release(it->second);
       --perFile_[std::get<0>(it->first)];
       it = entries_.erase(it);

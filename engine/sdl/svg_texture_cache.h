@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include <SDL.h>
+
+#include "engine/sdl/pixel_runs.h"
 
 namespace engine {
 
@@ -27,8 +30,11 @@ class SvgTextureCache {
     bool opaque = false;  // every pixel fully opaque
     bool uniform = false;  // one colour throughout: `color`
     SDL_Color color{0, 0, 0, 0};
-    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies.
+    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies; of
+    // every picture when the cache keeps pixels.
     SDL_Surface* source = nullptr;
+    // Where `source` holds colour; made when the cache keeps pixels.
+    std::shared_ptr<const PixelRuns> runs;
     // The picture with a steady tint baked in, and that tint.
     SDL_Texture* tinted = nullptr;
     SDL_Color tintedAs{255, 255, 255, 255};
@@ -49,6 +55,17 @@ class SvgTextureCache {
   // The picture for w x h pixels: made at exactly that size, or at a bucket at least as
   // large; nullptr when the file does not load (see error()).
   const Entry* Get(const std::string& file, float w, float h);
+  // `base` (an entry of this cache, with pixels) smoothly resized to `side` x `side`, as a
+  // scaled copy of it would look, and kept: particles, each a little larger or smaller
+  // every frame, are then copied pixel for pixel instead of scaled. Small sides only.
+  const Entry* Resized(const Entry& base, int side);
+  static constexpr int kResizedUpTo = 128;
+  // Keeps every picture's pixels and makes textures only when asked (Texture()): for a
+  // renderer that paints pictures itself. Set before the first Get().
+  void KeepPixels(bool keep) { keepPixels_ = keep; }
+  bool keepsPixels() const { return keepPixels_; }
+  // The entry's texture, made now if it has none yet.
+  SDL_Texture* Texture(const Entry& e);
   // The entry's texture with `tint` baked into its pixels (made anew when the tint
   // changes), so the renderer's fastest blending applies; nullptr without a source.
   SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
@@ -65,6 +82,7 @@ class SvgTextureCache {
   using Key = std::tuple<std::string, int, int>;
   const Entry* Make(const std::string& file, int w, int h);
   static void Release(Entry& e);
+  SDL_Texture* MakeTexture(SDL_Surface* surface, bool opaque);
   bool IsUniform(const std::string& file);
 
   SDL_Renderer* renderer_;
@@ -78,10 +96,12 @@ class SvgTextureCache {
   std::map<Key, Streak> streaks_;
   std::map<std::string, int> perFile_;          // entries held for each file
   std::map<std::string, Entry> uniform_;        // plain-colour pictures
+  std::map<std::tuple<const SDL_Surface*, int>, Entry> resized_;  // by base pixels and side
   std::map<std::string, bool> probed_;          // files checked for a plain colour
   std::map<std::string, std::string> failed_;
   std::string error_;
   int rasterisations_ = 0;
+  bool keepPixels_ = false;
   uint64_t frame_ = 0;
 };
 

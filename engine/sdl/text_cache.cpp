@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/sdl/svg_texture_cache.h"
-#include "engine/sdl/texture_trim.h"
 
 namespace engine {
 
@@ -12,6 +11,13 @@ namespace {
 constexpr int kProbePoints = 100;
 constexpr uint64_t kKeepFrames = 60;
 constexpr size_t kTrimAbove = 64;
+
+void Release(TextCache::Entry& e) {
+  if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+  if (e.pixels != nullptr) SDL_FreeSurface(e.pixels);
+  e.texture = nullptr;
+  e.pixels = nullptr;
+}
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string regularFont, std::string boldFont)
@@ -38,7 +44,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string regularFont, std::strin
 }
 
 TextCache::~TextCache() {
-  for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : entries_) Release(e);
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
 }
@@ -81,20 +87,47 @@ const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels
   if (surface == nullptr) return nullptr;
   ++builds_;
   Entry e;
-  e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
   e.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
   e.lastUsed = frame_;
-  SDL_FreeSurface(surface);
-  if (e.texture == nullptr) return nullptr;
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  if (keepPixels_) {
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surface);
+      surface = argb;
+      if (surface == nullptr) return nullptr;
+    }
+    e.pixels = surface;
+  } else {
+    e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (e.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  }
   return &entries_.emplace(key, e).first->second;
+}
+
+SDL_Texture* TextCache::Texture(const Entry& entry) {
+  auto& e = const_cast<Entry&>(entry);
+  if (e.texture == nullptr && e.pixels != nullptr) {
+    e.texture = SDL_CreateTextureFromSurface(renderer_, e.pixels);
+    if (e.texture != nullptr) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  }
+  return e.texture;
 }
 
 void TextCache::EndFrame() {
   ++frame_;
-  TrimUnusedTextures(entries_, frame_, kKeepFrames, kTrimAbove);
+  if (entries_.size() <= kTrimAbove) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      Release(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ namespace engine {
 class TextCache {
  public:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // see Texture()
+    SDL_Surface* pixels = nullptr;   // ARGB8888, kept when the cache keeps pixels
     int width = 0;
     int height = 0;
     float lineHeight = 0.0f;  // pixels of one line in this texture
@@ -39,6 +40,11 @@ class TextCache {
   // The texture for `text` with lines `linePixels` high; nullptr for an empty text.
   const Entry* Get(const std::string& text, float linePixels, bool bold, TextAlign align);
   void EndFrame();
+  // Keeps each label's pixels and makes its texture only when asked (Texture()): for a
+  // renderer that paints labels itself. Set before the first Get().
+  void KeepPixels(bool keep) { keepPixels_ = keep; }
+  // The entry's texture, made now if it has none yet.
+  SDL_Texture* Texture(const Entry& e);
 
   // Textures made so far: the same label set again must not add to it.
   int builds() const { return builds_; }
@@ -57,6 +63,7 @@ class TextCache {
   std::map<std::tuple<std::string, int, bool, int>, Entry> entries_;
   int builds_ = 0;
   bool ttfStarted_ = false;
+  bool keepPixels_ = false;
   uint64_t frame_ = 0;
 };
 

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "engine/headless/headless_game.h"
 #include "engine/sdl/sdl_backend.h"
@@ -61,6 +63,37 @@ std::unique_ptr<engine::HeadlessGame> PlayToTheHeaviestFrame() {
   return play;
 }
 
+struct Difference {
+  double worstBlock = 0.0;  // the largest change of a block's average colour, in any channel
+  double mean = 0.0;        // per channel, over the picture
+};
+
+// Edges of pictures made at a slightly different size, or turned by a slightly
+// different rounding, may differ pixel by pixel; averaged over small blocks the
+// picture may not: a missing, moved, turned or recoloured sprite shows in its blocks.
+constexpr int kBlock = 8;
+Difference Compare(const engine::RgbImage& shot, const uint8_t* ref, int refPitch) {
+  Difference d;
+  double sum = 0.0;
+  for (int by = 0; by < shot.height / kBlock; ++by) {
+    for (int bx = 0; bx < shot.width / kBlock; ++bx) {
+      double block[3] = {0.0, 0.0, 0.0};
+      for (int y = by * kBlock; y < (by + 1) * kBlock; ++y) {
+        const uint8_t* r = ref + static_cast<ptrdiff_t>(y) * refPitch;
+        const uint8_t* p = shot.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(shot.width) * 3u;
+        for (int x = bx * kBlock * 3; x < (bx + 1) * kBlock * 3; ++x) {
+          const int diff = int{p[x]} - int{r[x]};
+          block[x % 3] += diff;
+          sum += std::abs(diff);
+        }
+      }
+      for (double b : block) d.worstBlock = std::max(d.worstBlock, std::fabs(b) / (kBlock * kBlock));
+    }
+  }
+  d.mean = sum / (static_cast<double>(shot.width) * shot.height * 3.0);
+  return d;
+}
+
 TEST(HeaviestFramePicture, IsDrawnAsItWasWithinASmallTolerance) {
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
@@ -101,31 +134,51 @@ TEST(HeaviestFramePicture, IsDrawnAsItWasWithinASmallTolerance) {
   ASSERT_NE(ref, nullptr);
   ASSERT_EQ(ref->w, shot->width);
   ASSERT_EQ(ref->h, shot->height);
-  // Edges of pictures made at a slightly different size, or turned by a slightly
-  // different rounding, may differ pixel by pixel; averaged over small blocks the
-  // picture may not: a missing, moved, turned or recoloured sprite shows in its blocks.
-  constexpr int kBlock = 8;
-  double worstBlock = 0.0, sum = 0.0;
-  for (int by = 0; by < ref->h / kBlock; ++by) {
-    for (int bx = 0; bx < ref->w / kBlock; ++bx) {
-      double block[3] = {0.0, 0.0, 0.0};
-      for (int y = by * kBlock; y < (by + 1) * kBlock; ++y) {
-        const auto* r = static_cast<const uint8_t*>(ref->pixels) + y * ref->pitch;
-        const uint8_t* p = shot->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(shot->width) * 3u;
-        for (int x = bx * kBlock * 3; x < (bx + 1) * kBlock * 3; ++x) {
-          const int d = int{p[x]} - int{r[x]};
-          block[x % 3] += d;
-          sum += std::abs(d);
-        }
-      }
-      for (double b : block) worstBlock = std::max(worstBlock, std::fabs(b) / (kBlock * kBlock));
-    }
-  }
+  const Difference d = Compare(*shot, static_cast<const uint8_t*>(ref->pixels), ref->pitch);
   SDL_FreeSurface(ref);
-  const double mean = sum / (540.0 * 960.0 * 3.0);
-  EXPECT_LT(worstBlock, 48.0) << "a block of " << kBlock << "x" << kBlock << " pixels changed colour on average";
-  EXPECT_LT(mean, 3.0) << "mean difference per channel";
-  std::printf("heaviest frame: worst block %.1f, mean difference %.2f\n", worstBlock, mean);
+  EXPECT_LT(d.worstBlock, 48.0) << "a block of " << kBlock << "x" << kBlock << " pixels changed colour on average";
+  EXPECT_LT(d.mean, 3.0) << "mean difference per channel";
+  std::printf("heaviest frame: worst block %.1f, mean difference %.2f\n", d.worstBlock, d.mean);
+}
+
+// The frame painted by the game's own canvas (the software renderer's fast path) and by
+// the renderer itself, in a tall and a wide window: the same picture.
+TEST(HeaviestFramePicture, PaintedAsTheRendererDrawsIt) {
+  auto play = PlayToTheHeaviestFrame();
+  ASSERT_TRUE(play);
+  const engine::Scene& scene = *play->engine->scene();
+  const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-painted-" + std::to_string(::getpid()));
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    std::optional<engine::RgbImage> shots[2];
+    for (int painted = 0; painted < 2; ++painted) {
+      engine::SdlBackendOptions o;
+      o.font = TOLVARIN_TEST_FONT;
+      o.boldFont = TOLVARIN_TEST_BOLD_FONT;
+      o.dataDir = data.string();
+      o.sound = false;
+      o.pictureCacheDir = "";
+      o.windowWidth = w;
+      o.windowHeight = h;
+      o.paintPixels = painted == 1;
+      std::string error;
+      auto backend = engine::SdlBackend::Create(o, &error);
+      ASSERT_TRUE(backend) << error;
+      ASSERT_EQ(backend->sceneRenderer().paintsPixels(), painted == 1);
+      // The run's camera on this window: in a wide one the scenery beside the field shows.
+      const engine::View view(scene.view().center(), scene.view().halfHeight(), backend->screen());
+      backend->Draw(scene, view);
+      backend->Draw(scene, view);
+      shots[painted] = backend->platform().CaptureScreen();
+      ASSERT_TRUE(shots[painted]);
+    }
+    fs::remove_all(data);
+    ASSERT_EQ(shots[0]->width, shots[1]->width);
+    ASSERT_EQ(shots[0]->height, shots[1]->height);
+    const Difference d = Compare(*shots[1], shots[0]->pixels.data(), shots[0]->width * 3);
+    EXPECT_LT(d.worstBlock, 48.0) << w << "x" << h;
+    EXPECT_LT(d.mean, 3.0) << w << "x" << h;
+    std::printf("painted against drawn, %dx%d: worst block %.1f, mean difference %.2f\n", w, h, d.worstBlock, d.mean);
+  }
 }
 
 }  // namespace

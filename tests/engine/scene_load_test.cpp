@@ -99,6 +99,8 @@ TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
        "/objects/0/sprite/image", "must be relative to the assets folder"},
       {"bad colour", R"({"objects": [{"name": "a", "sprite": {"color": "#12345"}}]})", "/objects/0/sprite/color",
        "expected a colour"},
+      {"round not a flag", R"({"objects": [{"name": "a", "sprite": {"round": "yes"}}]})", "/objects/0/sprite/round",
+       "expected true or false"},
       {"hits without a layer", R"({"objects": [{"name": "a", "collider": {"hits": ["x"]}}]})",
        "/objects/0/collider/hits", "only a collider with a \"layer\""},
       {"hits not a list", R"({"objects": [{"name": "a", "collider": {"layer": "a", "hits": "x"}}]})",

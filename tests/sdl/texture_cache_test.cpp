@@ -175,6 +175,34 @@ TEST(SceneRendererCover, WhatAnOpaquePictureFillingTheViewHidesIsNeitherDrawnNor
   EXPECT_NE(at(270, 480 - 96 - 125), (std::array<int, 3>{0x20, 0x40, 0x60}));
 }
 
+// A picture marked round looks the same turned: it is drawn unturned, the same pixels
+// at any turn, where a picture that is not round turns.
+TEST(SceneRendererRound, ARoundPictureIsDrawnTheSameAtAnyTurn) {
+  const std::string dir = sdltest::TempDir("round");
+  std::filesystem::create_directories(dir + "/scenes");
+  auto frameOf = [&](const std::string& image, bool round, float rotation) {
+    std::ofstream(dir + "/scenes/turned.json")
+        << R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10], "camera": {"halfHeight": 5}},)"
+        << R"({"name": "s", "rotation": )" << rotation << R"(, "sprite": {"image": ")" << image
+        << R"(", "size": [3, 2.4], "round": )" << (round ? "true" : "false") << "}}]}";
+    auto backend = sdltest::MakeBackend("round");
+    engine::ClassRegistry registry;
+    engine::Engine eng(*backend, registry, engine::EngineConfig{{dir, sdltest::Fixtures()}, 1});
+    EXPECT_TRUE(eng.LoadSceneNow("turned")) << eng.error();
+    backend->KeepPresentedFrame(true);
+    EXPECT_TRUE(eng.Frame()) << eng.error();
+    return backend->presentedFrame().value_or(engine::RgbImage{}).pixels;
+  };
+  for (const char* image : {"pictures/ring.svg", "pictures/ship.svg"}) {
+    SCOPED_TRACE(image);
+    const auto unturned = frameOf(image, true, 0.0f);
+    ASSERT_FALSE(unturned.empty());
+    EXPECT_EQ(frameOf(image, true, 37.0f), unturned);
+    EXPECT_EQ(frameOf(image, true, -130.0f), unturned);
+    EXPECT_NE(frameOf(image, false, 37.0f), unturned);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,451 @@
+#include "engine/sdl/software_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRadF = 3.14159265358979f / 180.0f;
+
+// x / 255, rounded, for two 8-bit channels held 16 bits apart (each at most 255 * 255).
+inline uint32_t Div255Pair(uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// Source pixels onto canvas pixels. `Tinted` multiplies the source by the tint first, as
+// the renderer's colour and alpha modulation does. Spans go four pixels at a time where
+// the processor has SSE2; the one-pixel form is the same arithmetic.
+template <SoftwareCanvas::Blend B, bool Tinted>
+struct Painter {
+  uint32_t tr = 255, tg = 255, tb = 255, ta = 255;
+
+  inline uint32_t Tint(uint32_t s) const {
+    if constexpr (!Tinted) {
+      return s;
+    } else {
+      const uint32_t a = Div255(((s >> 24) * ta)), r = Div255(((s >> 16) & 0xffu) * tr);
+      const uint32_t g = Div255(((s >> 8) & 0xffu) * tg), b = Div255((s & 0xffu) * tb);
+      return (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  static inline uint32_t Div255(uint32_t x) {
+    x += 128u;
+    return (x + (x >> 8)) >> 8;
+  }
+
+  inline void operator()(uint32_t& d, uint32_t s) const {
+    if constexpr (B == SoftwareCanvas::Blend::None) {
+      d = Tint(s);
+    } else {
+      if ((s >> 24) == 0u) return;  // most of a sprite's box: nothing to do
+      s = Tint(s);
+      const uint32_t a = s >> 24;
+      if constexpr (B == SoftwareCanvas::Blend::Alpha) {
+        const uint32_t ia = 255u - a;
+        const uint32_t rb = Div255Pair((s & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia);
+        const uint32_t g = Div255(((s >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * ia);
+        d = 0xff000000u | rb | (g << 8);
+      } else {
+        // Added, weighted by alpha, each channel stopping at white.
+        uint32_t rb = (d & 0x00ff00ffu) + Div255Pair((s & 0x00ff00ffu) * a);
+        uint32_t g = ((d >> 8) & 0xffu) + Div255(((s >> 8) & 0xffu) * a);
+        const uint32_t over = rb & 0x01000100u;
+        rb = (rb | (over - (over >> 8))) & 0x00ff00ffu;
+        g = g > 255u ? 255u : g;
+        d = 0xff000000u | rb | (g << 8);
+      }
+    }
+  }
+
+  // n source pixels onto n canvas pixels.
+  inline void Span(uint32_t* d, const uint32_t* s, int n) const {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (B != SoftwareCanvas::Blend::None) {
+      const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+      const __m128i c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+      const __m128i tint = _mm_set_epi16(static_cast<short>(ta), static_cast<short>(tr), static_cast<short>(tg),
+                                         static_cast<short>(tb), static_cast<short>(ta), static_cast<short>(tr),
+                                         static_cast<short>(tg), static_cast<short>(tb));
+      auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, c128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+      };
+      // Alpha of each of two pixels spread over its four lanes.
+      auto spread = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff); };
+      for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Four transparent pixels: nothing to do.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaMask), zero)) == 0xffff) continue;
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if constexpr (Tinted) {
+          slo = div255(_mm_mullo_epi16(slo, tint));
+          shi = div255(_mm_mullo_epi16(shi, tint));
+        }
+        const __m128i alo = spread(slo), ahi = spread(shi);
+        const __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+        __m128i out;
+        if constexpr (B == SoftwareCanvas::Blend::Alpha) {
+          const __m128i rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+          const __m128i rhi = div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+          out = _mm_packus_epi16(rlo, rhi);
+        } else {
+          const __m128i add = _mm_packus_epi16(div255(_mm_mullo_epi16(slo, alo)), div255(_mm_mullo_epi16(shi, ahi)));
+          out = _mm_adds_epu8(dv, add);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(out, alphaMask));
+      }
+    }
+#endif
+    for (; i < n; ++i) (*this)(d[i], s[i]);
+  }
+};
+
+// Calls `paint` with the painter for this blend and tint, so each loop is compiled once
+// per case with no per-pixel switch.
+template <class F>
+void WithPainter(SoftwareCanvas::Blend blend, SDL_Color tint, F&& paint) {
+  using B = SoftwareCanvas::Blend;
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  auto with = [&](auto painter) {
+    painter.tr = tint.r;
+    painter.tg = tint.g;
+    painter.tb = tint.b;
+    painter.ta = tint.a;
+    paint(painter);
+  };
+  switch (blend) {
+    case B::None: tinted ? with(Painter<B::None, true>{}) : with(Painter<B::None, false>{}); break;
+    case B::Alpha: tinted ? with(Painter<B::Alpha, true>{}) : with(Painter<B::Alpha, false>{}); break;
+    case B::Add: tinted ? with(Painter<B::Add, true>{}) : with(Painter<B::Add, false>{}); break;
+  }
+}
+
+// n canvas pixels from the source pixels get(0) ... get(n - 1), a few hundred at a time.
+template <class P, class G>
+inline void PaintGathered(const P& paint, uint32_t* out, int n, G&& get) {
+  constexpr int kChunk = 256;
+  uint32_t buffer[kChunk];
+  for (int at = 0; at < n; at += kChunk) {
+    const int m = std::min(kChunk, n - at);
+    for (int i = 0; i < m; ++i) buffer[i] = get(at + i);
+    paint.Span(out + at, buffer, m);
+  }
+}
+
+inline const uint32_t* SourceRow(const SDL_Surface& s, int y) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch);
+}
+
+}  // namespace
+
+void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height) {
+  pixels_ = static_cast<uint8_t*>(pixels);
+  pitch_ = pitch;
+  width_ = pixels == nullptr ? 0 : std::max(0, width);
+  height_ = pixels == nullptr ? 0 : std::max(0, height);
+}
+
+void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
+  const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + std::max(rect.w, 0), width_);
+  const int y0 = std::max(rect.y, 0), y1 = std::min(rect.y + std::max(rect.h, 0), height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t c = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+  if (blend == Blend::None || (blend == Blend::Alpha && color.a == 255)) {
+    for (int y = y0; y < y1; ++y) std::fill(Row(y) + x0, Row(y) + x1, c | 0xff000000u);
+    return;
+  }
+  WithPainter(blend, SDL_Color{255, 255, 255, 255}, [&](auto paint) {
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = Row(y);
+      for (int x = x0; x < x1; ++x) paint(row[x], c);
+    }
+  });
+}
+
+void SoftwareCanvas::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
+                          const PixelRuns* runs) {
+  const int x0 = std::max(x, 0), x1 = std::min(x + source.w, width_);
+  const int y0 = std::max(y, 0), y1 = std::min(y + source.h, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
+  const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  if (blend == Blend::None && white && !fx) {
+    for (int row = y0; row < y1; ++row) {
+      const int sy = fy ? source.h - 1 - (row - y) : row - y;
+      std::memcpy(Row(row) + x0, SourceRow(source, sy) + (x0 - x), static_cast<size_t>(x1 - x0) * 4u);
+    }
+    return;
+  }
+  if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
+  WithPainter(blend, tint, [&](auto paint) {
+    for (int row = y0; row < y1; ++row) {
+      const int sy = fy ? source.h - 1 - (row - y) : row - y;
+      const uint32_t* in = SourceRow(source, sy);
+      uint32_t* out = Row(row);
+      // Canvas columns [a, b) from the source's columns [sa, sb).
+      auto span = [&](int sa, int sb) {
+        const int a = std::max(x0, fx ? x + source.w - sb : x + sa);
+        const int b = std::min(x1, fx ? x + source.w - sa : x + sb);
+        if (a >= b) return;
+        if (fx) {
+          const uint32_t* last = in + (source.w - 1 - (a - x));
+          PaintGathered(paint, out + a, b - a, [&](int i) { return last[-i]; });
+        } else {
+          paint.Span(out + a, in + (a - x), b - a);
+        }
+      };
+      if (runs == nullptr) {
+        span(0, source.w);
+      } else {
+        for (const PixelRuns::Span* r = runs->RowBegin(sy); r != runs->RowEnd(sy); ++r) span(r->begin, r->end);
+      }
+    }
+  });
+}
+
+namespace {
+// The smallest n with n * step >= value (step > 0).
+inline int64_t CeilDiv(int64_t value, int64_t step) {
+  return value >= 0 ? (value + step - 1) / step : -((-value) / step);
+}
+}  // namespace
+
+namespace {
+// Between two pixels, channel by channel: `f` of 256 of the way from p0 to p1.
+inline uint32_t Lerp(uint32_t p0, uint32_t p1, uint32_t f) {
+  const uint32_t g = 256u - f;
+  const uint32_t rb = (((p0 & 0x00ff00ffu) * g + (p1 & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+  const uint32_t ag = (((p0 >> 8) & 0x00ff00ffu) * g + ((p1 >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
+  return rb | ag;
+}
+}  // namespace
+
+void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g,
+                              uint32_t* out, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two pixels at a time, each channel in 16 bits: across first, then down.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i down0 = _mm_set1_epi16(static_cast<short>(256u - g)), down1 = _mm_set1_epi16(static_cast<short>(g));
+  for (; i + 2 <= n; i += 2) {
+    const ColumnPair& a = col[i];
+    const ColumnPair& b = col[i + 1];
+    const auto fa = static_cast<short>(a.weight), fb = static_cast<short>(b.weight);
+    const auto ga = static_cast<short>(256 - a.weight), gb = static_cast<short>(256 - b.weight);
+    const __m128i wa = _mm_set_epi16(fa, fa, fa, fa, ga, ga, ga, ga);
+    const __m128i wb = _mm_set_epi16(fb, fb, fb, fb, gb, gb, gb, gb);
+    auto across = [&](const uint32_t* in) {
+      const __m128i px = _mm_set_epi32(static_cast<int>(in[b.second]), static_cast<int>(in[b.first]),
+                                       static_cast<int>(in[a.second]), static_cast<int>(in[a.first]));
+      __m128i ta = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wa);
+      __m128i tb = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wb);
+      ta = _mm_add_epi16(ta, _mm_srli_si128(ta, 8));
+      tb = _mm_add_epi16(tb, _mm_srli_si128(tb, 8));
+      return _mm_srli_epi16(_mm_unpacklo_epi64(ta, tb), 8);
+    };
+    const __m128i top = across(in0), bottom = across(in1);
+    const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, down0), _mm_mullo_epi16(bottom, down1)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
+  }
+#endif
+  for (; i < n; ++i) {
+    const ColumnPair& c = col[i];
+    out[i] = Lerp(Lerp(in0[c.first], in0[c.second], c.weight), Lerp(in1[c.first], in1[c.second], c.weight), g);
+  }
+}
+
+void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend,
+                                int flip, const PixelRuns* runs) {
+  if (to.w <= 0 || to.h <= 0 || source.w <= 0 || source.h <= 0) return;
+  if (to.w == source.w && to.h == source.h) {
+    Copy(source, to.x, to.y, tint, blend, flip, runs);
+    return;
+  }
+  const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.w, width_);
+  const int y0 = std::max(to.y, 0), y1 = std::min(to.y + to.h, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
+  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
+  // Smooth, as the renderer scales with linear filtering: each canvas pixel's centre
+  // back in the picture (16.16 fixed point), between the two nearest pixels each way.
+  const int64_t stepX = (int64_t{source.w} << 16) / to.w, stepY = (int64_t{source.h} << 16) / to.h;
+  const int64_t startX = stepX / 2 - 32768, startY = stepY / 2 - 32768;
+  const int64_t lastX = int64_t{source.w - 1} << 16, lastY = int64_t{source.h - 1} << 16;
+  // Per canvas column: the two source columns and the weight of the second.
+  columns_.resize(static_cast<size_t>(x1 - x0));
+  for (int px = x0; px < x1; ++px) {
+    const int64_t pos = std::clamp(int64_t{px - to.x} * stepX + startX, int64_t{0}, lastX);
+    int c0 = static_cast<int>(pos >> 16);
+    int c1 = std::min(c0 + 1, source.w - 1);
+    if (fx) {
+      c0 = source.w - 1 - c0;
+      c1 = source.w - 1 - c1;
+    }
+    columns_[static_cast<size_t>(px - x0)] = {c0, c1, static_cast<uint32_t>((pos >> 8) & 0xff)};
+  }
+  // The first canvas column whose unflipped source position is at least `pos`.
+  auto firstColumn = [&](int64_t pos) { return to.x + static_cast<int>(CeilDiv(pos - startX, stepX)); };
+  WithPainter(blend, tint, [&](auto paint) {
+    for (int row = y0; row < y1; ++row) {
+      const int64_t pos = std::clamp(int64_t{row - to.y} * stepY + startY, int64_t{0}, lastY);
+      int r0 = static_cast<int>(pos >> 16);
+      int r1 = std::min(r0 + 1, source.h - 1);
+      if (fy) {
+        r0 = source.h - 1 - r0;
+        r1 = source.h - 1 - r1;
+      }
+      const uint32_t g = static_cast<uint32_t>((pos >> 8) & 0xff);
+      const uint32_t* in0 = SourceRow(source, r0);
+      const uint32_t* in1 = SourceRow(source, r1);
+      uint32_t* out = Row(row);
+      auto paintColumns = [&](int a, int b) {
+        a = std::max(a, x0);
+        b = std::min(b, x1);
+        if (a >= b) return;
+        const ColumnPair* col = columns_.data() + (a - x0);
+        constexpr int kChunk = 256;
+        uint32_t buffer[kChunk];
+        for (int at = 0, n = b - a; at < n; at += kChunk) {
+          const int m = std::min(kChunk, n - at);
+          Bilinear(in0, in1, col + at, g, buffer, m);
+          paint.Span(out + a + at, buffer, m);
+        }
+      };
+      if (runs == nullptr) {
+        paintColumns(x0, x1);
+        continue;
+      }
+      // Only where either source row holds colour, a pixel wider each way for the
+      // blending between neighbours; spans joined where they meet, so none is painted twice.
+      spans_.clear();
+      for (int r : {r0, r1}) {
+        for (const PixelRuns::Span* sp = runs->RowBegin(r); sp != runs->RowEnd(r); ++sp) {
+          // In unflipped columns.
+          const int b = fx ? source.w - sp->end : sp->begin, e = fx ? source.w - sp->begin : sp->end;
+          spans_.emplace_back(b - 1, e + 1);
+        }
+        if (r1 == r0) break;
+      }
+      std::sort(spans_.begin(), spans_.end());
+      int open = 0, close = -1;
+      for (const auto& [b, e] : spans_) {
+        if (close >= open && b <= close) {
+          close = std::max(close, e);
+          continue;
+        }
+        if (close >= open) paintColumns(firstColumn(int64_t{open} << 16), firstColumn(int64_t{close} << 16));
+        open = b;
+        close = e;
+      }
+      if (close >= open) paintColumns(firstColumn(int64_t{open} << 16), firstColumn(int64_t{close} << 16));
+    }
+  });
+}
+
+SDL_Rect SoftwareCanvas::TurnedBox(const Turn& t) {
+  const float rad = static_cast<float>(t.angle) * kDegToRadF;
+  const float c = std::cos(rad), sn = std::sin(rad);
+  const int bw = static_cast<int>(std::ceil(std::fabs(t.width * c) + std::fabs(t.height * sn))) + 1;
+  const int bh = static_cast<int>(std::ceil(std::fabs(t.width * sn) + std::fabs(t.height * c))) + 1;
+  // Centred where the renderer's own turning would centre it.
+  const float cx = static_cast<float>(static_cast<int>(t.centerX - t.width * 0.5f)) +
+                   static_cast<float>(static_cast<int>(t.width)) * 0.5f;
+  const float cy = static_cast<float>(static_cast<int>(t.centerY - t.height * 0.5f)) +
+                   static_cast<float>(static_cast<int>(t.height)) * 0.5f;
+  return SDL_Rect{static_cast<int>(std::lround(cx - static_cast<float>(bw) * 0.5f)),
+                  static_cast<int>(std::lround(cy - static_cast<float>(bh) * 0.5f)), bw, bh};
+}
+
+void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Color tint, Blend blend, int flip) {
+  CopyTurnedAt(source, t, TurnedBox(t), tint, blend, flip);
+}
+
+void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, const SDL_Rect& box, SDL_Color tint,
+                                  Blend blend, int flip) {
+  if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
+  const int bw = box.w, bh = box.h;
+  if (bw <= 0 || bh <= 0 || bw > 8192 || bh > 8192) return;
+  const int y0 = std::max(box.y, 0), y1 = std::min(box.y + bh, height_);
+  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + bw, width_);
+  if (y0 >= y1 || cx0 >= cx1) return;
+  const float rad = static_cast<float>(t.angle) * kDegToRadF;
+  const float c = std::cos(rad), sn = std::sin(rad);
+  // Each picture pixel per screen pixel, along and across the turned picture.
+  const float kx = static_cast<float>(source.w) / t.width, ky = static_cast<float>(source.h) / t.height;
+  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
+  const float ox = static_cast<float>(bw) * 0.5f, oy = static_cast<float>(bh) * 0.5f;
+  const float sw = static_cast<float>(source.w), sh = static_cast<float>(source.h);
+  const float du = c * kx, dv = -sn * ky;
+  // 16.16 fixed point from here on: the picture point under each screen pixel.
+  constexpr float kOne = 65536.0f;
+  const auto fdu = static_cast<int32_t>(std::lround(du * kOne)), fdv = static_cast<int32_t>(std::lround(dv * kOne));
+  const auto limitU = static_cast<uint32_t>(source.w) << 16, limitV = static_cast<uint32_t>(source.h) << 16;
+  WithPainter(blend, tint, [&](auto paint) {
+    for (int row = y0; row < y1; ++row) {
+      const int y = row - box.y;
+      const float dy = static_cast<float>(y) + 0.5f - oy;
+      const float dx = 0.5f - ox;
+      // Back through the turn: the picture point under the box's first pixel of this row.
+      const float u0 = (dx * c + dy * sn) * kx + sw * 0.5f;
+      const float v0 = (-dx * sn + dy * c) * ky + sh * 0.5f;
+      // The run of this row that lands inside the picture.
+      float lo = static_cast<float>(cx0 - box.x), hi = static_cast<float>(cx1 - box.x);
+      auto clip = [&](float start, float step, float size) {
+        if (step > 1e-6f || step < -1e-6f) {
+          float a = (0.0f - start) / step, b = (size - start) / step;
+          if (a > b) std::swap(a, b);
+          lo = std::max(lo, a);
+          hi = std::min(hi, b);
+        } else if (start < 0.0f || start >= size) {
+          hi = lo;
+        }
+      };
+      clip(u0, du, sw);
+      clip(v0, dv, sh);
+      const int x0 = std::max(static_cast<int>(std::floor(lo)), cx0 - box.x);
+      const int x1 = std::min(static_cast<int>(std::ceil(hi)), cx1 - box.x);
+      if (x0 >= x1) continue;
+      uint32_t* out = Row(row) + box.x + x0;
+      auto u = static_cast<int32_t>(std::floor((u0 + du * static_cast<float>(x0)) * kOne));
+      auto v = static_cast<int32_t>(std::floor((v0 + dv * static_cast<float>(x0)) * kOne));
+      // A flipped picture is read from the mirrored point: the same walk backwards.
+      int32_t su = fdu, sv = fdv;
+      if (fx) {
+        u = static_cast<int32_t>(limitU) - 1 - u;
+        su = -su;
+      }
+      if (fy) {
+        v = static_cast<int32_t>(limitV) - 1 - v;
+        sv = -sv;
+      }
+      const auto* base = static_cast<const uint8_t*>(source.pixels);
+      const int pitch = source.pitch;
+      constexpr int kChunk = 256;
+      uint32_t buffer[kChunk];
+      for (int at = 0, n = x1 - x0; at < n; at += kChunk) {
+        const int m = std::min(kChunk, n - at);
+        for (int i = 0; i < m; ++i, u += su, v += sv) {
+          // Unsigned: a point left of or above the picture wraps to a large number.
+          if (static_cast<uint32_t>(u) >= limitU || static_cast<uint32_t>(v) >= limitV) {
+            buffer[i] = 0u;
+            continue;
+          }
+          buffer[i] = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(v >> 16) * pitch)[u >> 16];
+        }
+        paint.Span(out + at, buffer, m);
+      }
+    }
+  });
+}
+
+}  // namespace engine

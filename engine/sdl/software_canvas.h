@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/sdl/pixel_runs.h"
+
+namespace engine {
+
+// Paints pictures straight into 32-bit pixels (xRGB: blue in the low byte), the way
+// SDL's software renderer would, but in one pass per picture: the renderer makes a
+// temporary surface for each scaled or turned copy and blends tinted pictures through
+// its slowest blitters. Sources are ARGB8888 with straight alpha; nearest pixel
+// sampling; everything is clipped to the canvas.
+class SoftwareCanvas {
+ public:
+  enum class Blend { None, Alpha, Add };
+
+  // A picture turned about the centre of its box: `width` x `height` pixels of the
+  // screen, `angle` in SDL's degrees (clockwise), centred on (`centerX`, `centerY`).
+  struct Turn {
+    float centerX = 0.0f;
+    float centerY = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    double angle = 0.0;
+  };
+
+  SoftwareCanvas() = default;
+  SoftwareCanvas(void* pixels, int pitch, int width, int height) { Reset(pixels, pitch, width, height); }
+  void Reset(void* pixels, int pitch, int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // `rect` is clipped to the canvas.
+  void Fill(const SDL_Rect& rect, SDL_Color color, Blend blend);
+  // The whole source at (x, y), pixel for pixel. With `runs` (the source's), blending
+  // looks only at the pixels that hold colour.
+  void Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
+            const PixelRuns* runs = nullptr);
+  // The whole source stretched over `to`, smoothly (between the nearest pixels).
+  void CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend, int flip,
+                  const PixelRuns* runs = nullptr);
+  // The whole source turned; a turn of 0 draws it unturned at any size. Placed on the
+  // whole pixels SDL's own turned copies land on.
+  void CopyTurned(const SDL_Surface& source, const Turn& turn, SDL_Color tint, Blend blend, int flip);
+  // The same into `box` (as TurnedBox makes it, moved anywhere): for a copy made apart.
+  void CopyTurnedAt(const SDL_Surface& source, const Turn& turn, const SDL_Rect& box, SDL_Color tint, Blend blend,
+                    int flip);
+  // The box CopyTurned covers for `turn`, including its transparent corners.
+  static SDL_Rect TurnedBox(const Turn& turn);
+
+ private:
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(pixels_ + static_cast<ptrdiff_t>(y) * pitch_); }
+
+  struct ColumnPair {
+    int first;
+    int second;
+    uint32_t weight;  // of the second, out of 256
+  };
+  // n pixels between rows in0 and in1 (`g` of 256 of the way down), at columns `col`.
+  static void Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g, uint32_t* out,
+                       int n);
+  std::vector<ColumnPair> columns_;          // reused from copy to copy
+  std::vector<std::pair<int, int>> spans_;   // reused from row to row
+  uint8_t* pixels_ = nullptr;
+  int pitch_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace engine
