@@ -38,6 +38,10 @@ class LegacyStore {
   virtual void Initialise(const std::string& password, const std::string& salt) = 0;
   // The default when the key is absent or its value does not read as a number.
   virtual float GetFloat(const std::string& key, float defaultValue) = 0;
+  // True after Initialise when there is earlier data that this start could not read for
+  // a reason that may pass (the crypto library is not installed): the carry-over then
+  // writes nothing, so the data is carried over at a later start instead of lost.
+  virtual bool unreadableForNow() const { return false; }
 };
 
 // The system share sheet: one file, a subject and a text.

@@ -29,14 +29,19 @@ void ztoa::Awake() { engine().legacyStore().Initialise(LegacyStorePassword(), Le
 void ztoa::Start() { StartRoutine(MigrateSavedData()); }
 
 engine::Routine ztoa::MigrateSavedData() {
+  // Old data that this start cannot read (its crypto library is missing) must not be
+  // replaced by zeros and marked done: nothing is written, and the next start tries again.
+  const bool later = engine().legacyStore().unreadableForNow();
   oldBrp = ReadLegacy(engine().legacyStore(), kLegacyBrp);
   oldTops = ReadLegacy(engine().legacyStore(), kLegacyTops);
   co_await engine::WaitSeconds{0.1f};
   engine::Preferences& prefs = engine().preferences();
-  Store(prefs, SavedKeys::brp2, oldBrp);
-  Store(prefs, SavedKeys::tops2, oldTops);
+  if (!later) {
+    Store(prefs, SavedKeys::brp2, oldBrp);
+    Store(prefs, SavedKeys::tops2, oldTops);
+  }
   co_await engine::WaitSeconds{0.1f};
-  Store(prefs, SavedKeys::ztset, 1);
+  if (!later) Store(prefs, SavedKeys::ztset, 1);
   engine().LoadScene("start");
 }
 

@@ -12,7 +12,7 @@ void FakeLegacyStore::Initialise(const std::string& p, const std::string& s) {
 
 float FakeLegacyStore::GetFloat(const std::string& key, float defaultValue) {
   ++reads;
-  if (initialiseCalls == 0) return defaultValue;
+  if (initialiseCalls == 0 || unavailable) return defaultValue;
   if (!expectedPassword.empty() && (password != expectedPassword || salt != expectedSalt)) return defaultValue;
   auto it = texts.find(key);
   if (it == texts.end() || it->second.empty()) return defaultValue;

@@ -13,13 +13,14 @@ int SdlAudio::MixerVolume(float volume) {
   return static_cast<int>(std::clamp<long>(v, 0, MIX_MAX_VOLUME));
 }
 
-SdlAudio::SdlAudio(Log log) : log_(std::move(log)) {}
+SdlAudio::SdlAudio(Log log, std::string mixerLibrary)
+    : log_(std::move(log)), mixerLibrary_(std::move(mixerLibrary)) {}
 
 SdlAudio::~SdlAudio() {
   if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    mixer_->haltChannel(-1);
+    for (auto& [path, chunk] : chunks_) mixer_->freeChunk(chunk);
+    mixer_->closeAudio();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -27,16 +28,22 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Open() {
   if (open_) return true;
   tried_ = true;
+  std::string missing;
+  mixer_ = MixerLibrary::Load(mixerLibrary_, &missing);
+  if (!mixer_) {
+    log_("no sound: " + missing);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_(std::string("no sound: ") + SDL_GetError());
     return false;
   }
   audioStarted_ = true;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_(std::string("no sound: ") + Mix_GetError());
+  if (mixer_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log_(std::string("no sound: ") + SDL_GetError());
     return false;
   }
-  Mix_AllocateChannels(kChannels);
+  mixer_->allocateChannels(kChannels);
   open_ = true;
   return true;
 }
@@ -50,10 +57,10 @@ void SdlAudio::PlayOneShot(const std::string& assetPath, float volume) {
   if (it != chunks_.end()) {
     chunk = it->second;
   } else {
-    chunk = Mix_LoadWAV(assetPath.c_str());  // WAV and OGG alike
+    chunk = mixer_->loadWavRw(SDL_RWFromFile(assetPath.c_str(), "rb"), 1);  // WAV and OGG alike
     if (chunk == nullptr) {
       failed_[assetPath] = true;
-      log_(assetPath + ": cannot load the sound: " + Mix_GetError());
+      log_(assetPath + ": cannot load the sound: " + SDL_GetError());
       return;
     }
     ++loads_;
@@ -62,30 +69,30 @@ void SdlAudio::PlayOneShot(const std::string& assetPath, float volume) {
   // Pick the free channel ourselves, so its volume is set before it starts.
   int channel = -1;
   for (int c = 0; c < kChannels; ++c) {
-    if (Mix_Playing(c) == 0) {
+    if (mixer_->playing(c) == 0) {
       channel = c;
       break;
     }
   }
   if (channel < 0) {
     // Every channel busy: the oldest playback gives way to the newest.
-    channel = Mix_GroupOldest(-1);
+    channel = mixer_->groupOldest(-1);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    mixer_->haltChannel(channel);
   }
-  Mix_Volume(channel, MixerVolume(volume));
-  if (Mix_PlayChannel(channel, chunk, 0) < 0) return;
+  mixer_->volume(channel, MixerVolume(volume));
+  if (mixer_->playChannelTimed(channel, chunk, 0, -1) < 0) return;
   lastChannel_ = channel;
 }
 
 void SdlAudio::Pause() {
-  if (open_) Mix_Pause(-1);
+  if (open_) mixer_->pause(-1);
 }
 
 void SdlAudio::Resume() {
-  if (open_) Mix_Resume(-1);
+  if (open_) mixer_->resume(-1);
 }
 
-int SdlAudio::playing() const { return open_ ? Mix_Playing(-1) : 0; }
+int SdlAudio::playing() const { return open_ ? mixer_->playing(-1) : 0; }
 
 }  // namespace engine

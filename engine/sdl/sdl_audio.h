@@ -2,16 +2,19 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <SDL_mixer.h>
 
 #include "engine/audio.h"
+#include "engine/sdl/mixer_library.h"
 
 namespace engine {
 
 // One-shot sounds through SDL_mixer. Each playback takes a free channel of its own, so
-// playbacks overlap. Without a sound device the game goes on silent.
+// playbacks overlap. Without a sound device, or without SDL_mixer, the game goes on
+// silent. The mixer library itself is loaded when the device opens.
 class SdlAudio : public Audio {
  public:
   static constexpr int kChannels = 32;
@@ -21,12 +24,13 @@ class SdlAudio : public Audio {
   static int MixerVolume(float volume);
 
   using Log = std::function<void(const std::string&)>;
-  explicit SdlAudio(Log log);
+  // `mixerLibrary` is the SDL_mixer library to load when the device opens.
+  explicit SdlAudio(Log log, std::string mixerLibrary = MixerLibrary::kSystemName);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the sound device; false (logged once) when there is none.
+  // Loads the mixer and opens the sound device; false (logged once) when either fails.
   bool Open();
   // Opens the device when the first sound plays or OpenIfWanted is called, whichever
   // comes first: the first frame need not wait for it (nor a run that plays nothing).
@@ -44,9 +48,13 @@ class SdlAudio : public Audio {
   int loads() const { return loads_; }
   // The channel of the last playback, -1 when it did not play.
   int lastChannel() const { return lastChannel_; }
+  // The loaded mixer; nullptr before the device is opened or when it could not be loaded.
+  const MixerLibrary* mixer() const { return mixer_.get(); }
 
  private:
   Log log_;
+  std::string mixerLibrary_;
+  std::unique_ptr<MixerLibrary> mixer_;
   bool open_ = false;
   bool wanted_ = false;
   bool tried_ = false;

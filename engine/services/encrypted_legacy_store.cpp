@@ -8,12 +8,16 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/services/crypto_library.h"
 #include "engine/services/legacy_store_file.h"
 
 namespace engine {
 
 EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log)
-    : path_(std::move(path)), log_(std::move(log)) {
+    : EncryptedLegacyStore(std::move(path), std::move(log), CryptoLibrary::kSystemName) {}
+
+EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log, std::string cryptoLibrary)
+    : path_(std::move(path)), log_(std::move(log)), cryptoLibrary_(std::move(cryptoLibrary)) {
   if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 }
 
@@ -27,7 +31,7 @@ std::optional<float> EncryptedLegacyStore::ReadNumber(std::string_view text) {
 
 std::optional<std::map<std::string, std::string>> EncryptedLegacyStore::Load(const std::string& password,
                                                                              const std::string& salt,
-                                                                             std::string* problem) const {
+                                                                             std::string* problem) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::file_status status = fs::status(path_, ec);
@@ -58,15 +62,26 @@ std::optional<std::map<std::string, std::string>> EncryptedLegacyStore::Load(con
   }
   std::optional<LegacyStoreFile> file = LegacyStoreFile::Parse(text, problem);
   if (!file) return std::nullopt;
-  return file->Open(password, salt, problem);
+  std::string missing;
+  std::unique_ptr<CryptoLibrary> crypto = CryptoLibrary::Load(cryptoLibrary_, &missing);
+  if (!crypto) {
+    unreadableForNow_ = true;
+    *problem = missing;
+    return std::nullopt;
+  }
+  return file->Open(*crypto, password, salt, problem);
 }
 
 void EncryptedLegacyStore::Initialise(const std::string& password, const std::string& salt) {
   texts_.clear();
+  unreadableForNow_ = false;
   std::string problem;
   auto texts = Load(password, salt, &problem);
   if (texts) {
     texts_ = std::move(*texts);
+  } else if (unreadableForNow_) {
+    log_(path_ + ": the earlier version's data cannot be carried over yet: " + problem +
+         "; the file is kept as it is and read again at the next start");
   } else if (!problem.empty()) {
     log_(path_ + ": the earlier version's data cannot be carried over: " + problem +
          "; every value reads its default");

@@ -9,16 +9,19 @@
 
 namespace engine {
 
+class CryptoLibrary;
+
 // The AES-256-GCM key of one legacy store file, derived from the game's password and salt
 // with PBKDF2-HMAC-SHA256. The key bytes are wiped when it goes away; it never leaves
-// this object and is never printed.
+// this object and is never printed. It works through `crypto`, which must outlive it.
 class LegacyKey {
  public:
   static constexpr size_t kNonceSize = 12;
   static constexpr size_t kTagSize = 16;
 
   // nullopt when the derivation itself fails (no memory, a broken crypto library).
-  static std::optional<LegacyKey> Derive(std::string_view password, std::string_view salt, int iterations);
+  static std::optional<LegacyKey> Derive(const CryptoLibrary& crypto, std::string_view password,
+                                         std::string_view salt, int iterations);
 
   ~LegacyKey();
   LegacyKey(LegacyKey&& other) noexcept;
@@ -34,7 +37,8 @@ class LegacyKey {
   std::optional<std::string> Open(const std::vector<uint8_t>& sealed, std::string_view context) const;
 
  private:
-  LegacyKey() = default;
+  explicit LegacyKey(const CryptoLibrary& crypto) : crypto_(&crypto) {}
+  const CryptoLibrary* crypto_;
   std::array<unsigned char, 32> key_{};
 };
 

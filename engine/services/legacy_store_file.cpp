@@ -74,7 +74,8 @@ bool LegacyStoreFile::ValidName(std::string_view name) {
   return true;
 }
 
-std::optional<LegacyStoreFile> LegacyStoreFile::Seal(const std::map<std::string, std::string>& texts,
+std::optional<LegacyStoreFile> LegacyStoreFile::Seal(const CryptoLibrary& crypto,
+                                                     const std::map<std::string, std::string>& texts,
                                                      std::string_view password, std::string_view salt,
                                                      int iterations, std::string* problem) {
   auto fail = [problem](std::string why) {
@@ -90,7 +91,7 @@ std::optional<LegacyStoreFile> LegacyStoreFile::Seal(const std::map<std::string,
   for (const auto& [name, text] : texts) {
     if (!ValidName(name)) return fail("the name " + Quoted(name) + " is not printable ASCII without '='");
   }
-  std::optional<LegacyKey> key = LegacyKey::Derive(password, salt, iterations);
+  std::optional<LegacyKey> key = LegacyKey::Derive(crypto, password, salt, iterations);
   if (!key) return fail("the key derivation failed");
   LegacyStoreFile file;
   file.iterations_ = iterations;
@@ -160,7 +161,8 @@ std::string LegacyStoreFile::ToText() const {
   return j.dump(1) + "\n";
 }
 
-std::optional<std::map<std::string, std::string>> LegacyStoreFile::Open(std::string_view password,
+std::optional<std::map<std::string, std::string>> LegacyStoreFile::Open(const CryptoLibrary& crypto,
+                                                                        std::string_view password,
                                                                         std::string_view salt,
                                                                         std::string* problem) const {
   auto fail = [problem](std::string why) {
@@ -168,7 +170,7 @@ std::optional<std::map<std::string, std::string>> LegacyStoreFile::Open(std::str
     return std::nullopt;
   };
   if (password.empty() || salt.empty()) return fail("the game has no legacy password or salt set");
-  std::optional<LegacyKey> key = LegacyKey::Derive(password, salt, iterations_);
+  std::optional<LegacyKey> key = LegacyKey::Derive(crypto, password, salt, iterations_);
   if (!key) return fail("the key derivation failed");
   if (!key->Open(check_, CheckContext())) {
     return fail("does not open with this password and salt (or its \"check\" was altered)");

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class CryptoLibrary;
+
 // A legacy store file: a small JSON text whose values are sealed one by one.
 //
 //   {"format": "tolvarin-legacy-store", "version": 1, "kdf": "pbkdf2-hmac-sha256",
@@ -32,7 +34,8 @@ class LegacyStoreFile {
 
   // Seals name -> stored text. Names are printable ASCII without '='. nullopt with
   // `problem` on an empty password or salt, a bad name or a failing crypto library.
-  static std::optional<LegacyStoreFile> Seal(const std::map<std::string, std::string>& texts,
+  static std::optional<LegacyStoreFile> Seal(const CryptoLibrary& crypto,
+                                             const std::map<std::string, std::string>& texts,
                                              std::string_view password, std::string_view salt,
                                              int iterations, std::string* problem);
   // nullopt with `problem` when `text` is not such a file.
@@ -41,8 +44,8 @@ class LegacyStoreFile {
 
   // name -> stored text; nullopt with `problem` for a wrong password or salt or any
   // value that fails its check (all or nothing: an altered file is not trusted at all).
-  std::optional<std::map<std::string, std::string>> Open(std::string_view password, std::string_view salt,
-                                                         std::string* problem) const;
+  std::optional<std::map<std::string, std::string>> Open(const CryptoLibrary& crypto, std::string_view password,
+                                                         std::string_view salt, std::string* problem) const;
 
   int iterations() const { return iterations_; }
   // Sealed bytes by name.

@@ -172,5 +172,26 @@ TEST_F(BootAcrossLaunches, ALaunchEndedDuringTheCarryOverRunsItAgainNextTime) {
   EXPECT_EQ(Load(prefs, SavedKeys::tops2), 42.5f);
 }
 
+TEST_F(BootAcrossLaunches, AnOldStoreThatCannotBeReadYetIsCarriedOverAtALaterLaunch) {
+  {
+    auto play = Launch();
+    play->backend.fakeLegacy().unavailable = true;  // as without the crypto library
+    ASSERT_TRUE(play->Load("quillmoth"));
+    EXPECT_EQ(RunUntilScene(*play, "start", 1000), (std::vector<std::string>{"quillmoth", "ztoa", "start"}));
+    const engine::Preferences& prefs = play->backend.preferences();
+    EXPECT_FALSE(prefs.HasKey("brp2"));
+    EXPECT_FALSE(prefs.HasKey("tops2"));
+    EXPECT_FALSE(prefs.HasKey("ztset"));
+  }
+  game::ResetSharedState();
+  auto next = Launch();
+  ASSERT_TRUE(next->Load("quillmoth"));
+  EXPECT_EQ(RunUntilScene(*next, "start", 1000), (std::vector<std::string>{"quillmoth", "ztoa", "start"}));
+  const engine::Preferences& prefs = next->backend.preferences();
+  EXPECT_EQ(Load(prefs, SavedKeys::ztset), 1);
+  EXPECT_EQ(Load(prefs, SavedKeys::brp2), 0.05f);
+  EXPECT_EQ(Load(prefs, SavedKeys::tops2), 42.5f);
+}
+
 }  // namespace
 }  // namespace frontendtest

@@ -1,5 +1,6 @@
 // The legacy store file: parsed, written back and parsed again to the same text; opened
 // when its iteration count is small enough to keep the run fast.
+#include "engine/services/crypto_library.h"
 #include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/legacy_store_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto reparsed = engine::LegacyStoreFile::Parse(again, &problem);
   if (!reparsed || reparsed->ToText() != again) std::abort();
   if (file->iterations() <= 2 * engine::LegacyStoreFile::kMinIterations) {
-    auto texts = file->Open("wuvxtzqnbmo258", "zuyvnowbtga6", &problem);
+    static const auto crypto = engine::CryptoLibrary::Load(engine::CryptoLibrary::kSystemName, &problem);
+    if (!crypto) std::abort();
+    auto texts = file->Open(*crypto, "wuvxtzqnbmo258", "zuyvnowbtga6", &problem);
     if (texts) {
       for (const auto& [name, value] : *texts) engine::EncryptedLegacyStore::ReadNumber(value);
     }

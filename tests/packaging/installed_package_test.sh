@@ -33,7 +33,8 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tolvarin ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
-for dep in fonts-nanum libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libc6; do
+# libssl3 and the mixer are loaded only when first needed, so shlibdeps cannot see them.
+for dep in fonts-nanum libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libssl3 libc6; do
   [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
 description=$(field Description)

@@ -75,7 +75,7 @@ TEST_F(SdlAudioTest, OneShotsOverlapOnTheirOwnChannelsAndLoadOnce) {
   EXPECT_NE(first, second);
   EXPECT_EQ(audio_->playing(), 3);
   EXPECT_EQ(audio_->loads(), 1);
-  EXPECT_GT(Mix_Volume(second, -1), Mix_Volume(first, -1));
+  EXPECT_GT(audio_->mixer()->volume(second, -1), audio_->mixer()->volume(first, -1));
 }
 
 TEST_F(SdlAudioTest, MoreShotsThanChannelsReplaceTheOldest) {
@@ -87,9 +87,9 @@ TEST_F(SdlAudioTest, MoreShotsThanChannelsReplaceTheOldest) {
 TEST_F(SdlAudioTest, PauseAndResumeHoldEveryChannel) {
   audio_->PlayOneShot(tone_, 1.0f);
   audio_->Pause();
-  EXPECT_EQ(Mix_Paused(-1), 1);
+  EXPECT_EQ(audio_->mixer()->paused(-1), 1);
   audio_->Resume();
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(audio_->mixer()->paused(-1), 0);
 }
 
 TEST_F(SdlAudioTest, AFileThatDoesNotLoadIsLoggedOnceAndSkipped) {
@@ -119,19 +119,57 @@ TEST(SdlAudioNoDevice, TheGameGoesOnSilent) {
   EXPECT_NE(log[0].find("no sound"), std::string::npos);
 }
 
-TEST(SdlAudioOpening, TheDeviceOpensAfterTheFirstFrameOrAtTheFirstSound) {
+TEST(SdlAudioOpening, TheDeviceAndTheMixerOpenAfterTheFirstFrameOrAtTheFirstSound) {
+  const std::string tone = WriteTone(sdltest::TempDir("audio-opening"));
   for (bool soundFirst : {false, true}) {
     SCOPED_TRACE(soundFirst ? "a sound in the first frame" : "no sound");
     auto backend = sdltest::MakeBackend(soundFirst ? "audio-first" : "audio-later");
     ASSERT_TRUE(backend);
     EXPECT_FALSE(backend->sdlAudio().available());  // not before the first frame
+    EXPECT_EQ(backend->sdlAudio().mixer(), nullptr);
     engine::Input input;
     backend->BeginFrame(input);
-    if (soundFirst) backend->audio().PlayOneShot(sdltest::Fixtures() + "/sounds/none.wav", 1.0f);
+    if (soundFirst) backend->audio().PlayOneShot(tone, 1.0f);
     EXPECT_EQ(backend->sdlAudio().available(), soundFirst);
+    EXPECT_EQ(backend->sdlAudio().mixer() != nullptr, soundFirst);
     backend->BeginFrame(input);
     EXPECT_TRUE(backend->sdlAudio().available());
+    // The mixer loaded on the way plays the game's sounds.
+    backend->audio().PlayOneShot(tone, 1.0f);
+    EXPECT_GE(backend->sdlAudio().lastChannel(), 0);
+    EXPECT_EQ(backend->sdlAudio().playing(), soundFirst ? 2 : 1);
   }
+}
+
+TEST(SdlAudioNoMixer, OneLineNamesWhatIsMissingAndTheGameGoesOnSilent) {
+  struct Case {
+    const char* name;
+    const char* library;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"not installed", "libtolvarin-no-such-mixer.so.0", "cannot load libtolvarin-no-such-mixer.so.0"},
+      {"another library", "libm.so.6", "libm.so.6 has no Mix_OpenAudio"},
+  };
+  ASSERT_EQ(SDL_Init(0), 0);
+  const std::string tone = WriteTone(sdltest::TempDir("audio-nomixer"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    SdlAudio audio([&](const std::string& line) { log.push_back(line); }, c.library);
+    audio.OpenLater();
+    for (int i = 0; i < 3; ++i) audio.PlayOneShot(tone, 1.0f);  // as the game plays them
+    EXPECT_FALSE(audio.available());
+    EXPECT_EQ(audio.mixer(), nullptr);
+    EXPECT_EQ(audio.lastChannel(), -1);
+    audio.Pause();
+    audio.Resume();
+    EXPECT_EQ(audio.playing(), 0);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("no sound: ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find(c.said), std::string::npos) << log[0];
+  }
+  SDL_Quit();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The real tolvarin program, run as a player would: screenshots and its error exits.
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <SDL.h>
@@ -142,6 +144,47 @@ TEST(Program, BadArgumentsExitTwoWithTheUsage) {
     auto r = RunProgram(args, "badargs");
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find("usage: tolvarin"), std::string::npos) << args << ": " << r.err;
+  }
+}
+
+// The libraries the program loads, as the dynamic linker reports them.
+std::string LoadedLibraries(const std::string& args, const std::string& dataDir) {
+  const std::string err = dataDir + "/../loaded.txt";
+  std::string cmd = std::string("LD_DEBUG=files '") + TOLVARIN_EXE + "' --data-dir '" + dataDir + "' " + args +
+                    " 2>'" + err + "' >/dev/null";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args << ": " << sdltest::ReadText(err);
+  return sdltest::ReadText(err);
+}
+
+TEST(Program, TheMixerLoadsAfterTheFirstFrameAndTheCryptoLibraryOnlyForAnOldStore) {
+  // A store that parses (so it has to be opened) but was sealed with another key.
+  const std::string oldStore =
+      R"({"format": "tolvarin-legacy-store", "version": 1, "kdf": "pbkdf2-hmac-sha256", "iterations": 1000,)"
+      R"( "check": ")" + std::string(64, 'a') + R"(", "values": {}})";
+  struct Case {
+    const char* name;
+    std::string args;
+    bool withOldStore;
+    bool mixer;
+    bool crypto;
+  };
+  const std::string fixture = "--assets '" + Fixtures() + "' --scene screenshot ";
+  const Case cases[] = {
+      {"first frame only", fixture + "--frames 1", false, false, false},
+      {"a few frames", fixture + "--frames 3", false, true, false},
+      {"carry-over, nothing to carry", "--scene ztoa --frames 1", false, false, false},
+      {"carry-over of an old store", "--scene ztoa --frames 1", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = sdltest::TempDir(std::string("libs-") + (c.withOldStore ? "old" : "none")) + "/data";
+    std::filesystem::create_directories(data);
+    if (c.withOldStore) std::ofstream(data + "/legacy_prefs.dat") << oldStore;
+    const std::string loaded = LoadedLibraries(c.args, data);
+    ASSERT_NE(loaded.find("libSDL2-2.0.so.0"), std::string::npos) << "LD_DEBUG gave no list";
+    EXPECT_EQ(loaded.find("file=libSDL2_mixer") != std::string::npos, c.mixer);
+    EXPECT_EQ(loaded.find("file=libcrypto") != std::string::npos, c.crypto);
   }
 }
 

@@ -21,8 +21,8 @@ constexpr float kDefault = -1234.5f;
 
 // A store on `path` that keeps its log lines.
 struct LoggedStore {
-  explicit LoggedStore(const std::string& path)
-      : store(path, [this](const std::string& line) { lines.push_back(line); }) {}
+  explicit LoggedStore(const std::string& path, const std::string& cryptoLibrary = engine::CryptoLibrary::kSystemName)
+      : store(path, [this](const std::string& line) { lines.push_back(line); }, cryptoLibrary) {}
   engine::LegacyStore& legacy() { return store; }
   std::vector<std::string> lines;
   engine::EncryptedLegacyStore store;
@@ -275,6 +275,60 @@ TEST(EncryptedLegacyStore, InitialisingAgainForgetsWhatTheLastPasswordOpened) {
   EXPECT_EQ(s.lines.size(), 1u);
 }
 
+TEST(EncryptedLegacyStore, WithoutItsCryptoLibraryTheFileIsKeptForALaterStart) {
+  struct Case {
+    const char* name;
+    std::string library;
+    const char* said;  // part of the log line
+  };
+  const std::vector<Case> cases = {
+      {"not installed", "libtolvarin-no-such-crypto.so.3", "cannot load libtolvarin-no-such-crypto.so.3"},
+      {"another library", "libm.so.6", "libm.so.6 has no PKCS5_PBKDF2_HMAC"},
+  };
+  std::string dir = TempDir("nocrypto");
+  std::string path = dir + "/legacy_prefs.dat";
+  const std::string bytes = SealedText({{"brp", "0.05"}, {"tops", "42.5"}});
+  WriteBytes(path, bytes);
+  const auto before = std::filesystem::last_write_time(path);
+  for (const Case& c : cases) {
+    LoggedStore s(path, c.library);
+    s.legacy().Initialise(kPassword, kSalt);
+    EXPECT_TRUE(s.legacy().unreadableForNow()) << c.name;
+    EXPECT_EQ(s.legacy().GetFloat("brp", kDefault), kDefault) << c.name;
+    ASSERT_EQ(s.lines.size(), 1u) << c.name;
+    EXPECT_EQ(s.lines[0].rfind(path + ": ", 0), 0u) << s.lines[0];
+    EXPECT_NE(s.lines[0].find(c.said), std::string::npos) << c.name << ": " << s.lines[0];
+    EXPECT_NE(s.lines[0].find("next start"), std::string::npos) << s.lines[0];
+    ExpectNoSecrets(s.lines[0], c.name);
+  }
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_EQ(std::filesystem::last_write_time(path), before);
+  // The next start, with the library back, reads it all.
+  LoggedStore next(path);
+  next.legacy().Initialise(kPassword, kSalt);
+  EXPECT_FALSE(next.legacy().unreadableForNow());
+  EXPECT_EQ(next.legacy().GetFloat("brp", kDefault), 0.05f);
+  EXPECT_EQ(next.legacy().GetFloat("tops", kDefault), 42.5f);
+  EXPECT_TRUE(next.lines.empty());
+}
+
+TEST(EncryptedLegacyStore, TheCryptoLibraryIsOnlyNeededForAFileThatCanBeOpened) {
+  // No file: a fresh install, carried over at once whether or not the library is there.
+  std::string dir = TempDir("nocrypto-nofile");
+  LoggedStore none(dir + "/legacy_prefs.dat", "libtolvarin-no-such-crypto.so.3");
+  none.legacy().Initialise(kPassword, kSalt);
+  EXPECT_FALSE(none.legacy().unreadableForNow());
+  EXPECT_TRUE(none.lines.empty());
+  // A file that is no store at all can never be read: defaults, as with the library.
+  std::string path = dir + "/damaged.dat";
+  WriteBytes(path, "not a store");
+  LoggedStore damaged(path, "libtolvarin-no-such-crypto.so.3");
+  damaged.legacy().Initialise(kPassword, kSalt);
+  EXPECT_FALSE(damaged.legacy().unreadableForNow());
+  ASSERT_EQ(damaged.lines.size(), 1u);
+  EXPECT_NE(damaged.lines[0].find("not JSON"), std::string::npos) << damaged.lines[0];
+}
+
 TEST(LegacyStoreFile, HoldsNeitherThePasswordNorTheSaltNorTheValuesInTheClear) {
   const std::string text = SealedText({{"brp", "0.0517"}, {"tops", "42.5093"}, {"same", "0.0517"}});
   ExpectNoSecrets(text, "the file");
@@ -307,7 +361,7 @@ TEST(LegacyStoreFile, RefusesToSealWhatCouldNotBeReadBack) {
   };
   for (const Case& c : cases) {
     std::string problem;
-    EXPECT_FALSE(engine::LegacyStoreFile::Seal(c.texts, c.password, c.salt, c.iterations, &problem)) << c.name;
+    EXPECT_FALSE(engine::LegacyStoreFile::Seal(legacytest::Crypto(), c.texts, c.password, c.salt, c.iterations, &problem)) << c.name;
     EXPECT_FALSE(problem.empty()) << c.name;
     ExpectNoSecrets(problem, c.name);
   }

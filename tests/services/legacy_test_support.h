@@ -2,15 +2,19 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/services/crypto_library.h"
 #include "engine/services/legacy_store_file.h"
 
 #include "tests/common/temp_dir.h"
@@ -38,11 +42,25 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// The system's crypto library, loaded once for the files the tests write.
+inline const engine::CryptoLibrary& Crypto() {
+  static const std::unique_ptr<engine::CryptoLibrary> lib = [] {
+    std::string error;
+    auto loaded = engine::CryptoLibrary::Load(engine::CryptoLibrary::kSystemName, &error);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return loaded;
+  }();
+  return *lib;
+}
+
 // The text of a store file holding `texts`, sealed with the given password and salt.
 inline std::string SealedText(const std::map<std::string, std::string>& texts,
                               const std::string& password = kPassword, const std::string& salt = kSalt) {
   std::string problem;
-  auto file = engine::LegacyStoreFile::Seal(texts, password, salt, kIterations, &problem);
+  auto file = engine::LegacyStoreFile::Seal(Crypto(), texts, password, salt, kIterations, &problem);
   EXPECT_TRUE(file) << problem;
   return file ? file->ToText() : std::string();
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/services/crypto_library.h"
 #include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/legacy_store_file.h"
 
@@ -155,7 +156,9 @@ int LegacyStoreTool::Write(const Options& o, const std::string& password, const 
   }
   int iterations = o.iterations != 0 ? o.iterations : engine::LegacyStoreFile::kDefaultIterations;
   std::string problem;
-  auto file = engine::LegacyStoreFile::Seal(texts, password, salt, iterations, &problem);
+  auto crypto = engine::CryptoLibrary::Load(engine::CryptoLibrary::kSystemName, &problem);
+  if (!crypto) return Failed(o.file, problem);
+  auto file = engine::LegacyStoreFile::Seal(*crypto, texts, password, salt, iterations, &problem);
   if (!file) return Failed(o.file, problem);
 
   // A new file next to the old one, then renamed over it: never half a store.
@@ -188,7 +191,9 @@ int LegacyStoreTool::Read(const Options& o, const std::string& password, const s
   std::string problem;
   auto file = engine::LegacyStoreFile::Parse(text, &problem);
   if (!file) return Failed(o.file, problem);
-  auto texts = file->Open(password, salt, &problem);
+  auto crypto = engine::CryptoLibrary::Load(engine::CryptoLibrary::kSystemName, &problem);
+  if (!crypto) return Failed(o.file, problem);
+  auto texts = file->Open(*crypto, password, salt, &problem);
   if (!texts) return Failed(o.file, problem);
   if (o.items.empty()) {
     for (const auto& [name, value] : *texts) out_ << name << "=" << value << "\n";
