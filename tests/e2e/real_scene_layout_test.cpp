@@ -410,6 +410,35 @@ TEST_P(RealSceneLayout, BrainTestFromItsStartToTheVerdict) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), notice), texts.end()) << "the start notice outlives the test";
 }
 
+// The walkthrough in a wide window: scenery beside its field as beside the game's, a
+// picture over the whole of each strip, where there were bars of the camera's colour.
+TEST_P(RealSceneLayout, TheWalkthroughShowsSceneryBesideItsField) {
+  ASSERT_TRUE(eng->LoadSceneNow("start")) << eng->error();
+  Frames(45);  // three seconds in: the first caption and the brain
+  const engine::View view = eng->scene()->view();
+  const float field = view.halfHeight() * engine::kFieldAspect;
+  if (view.halfWidth() <= field + 0.5f) GTEST_SKIP() << "no room beside the field";
+  const float stripW = view.WorldToScreen({-field, 0.0f}).x;
+  const float w = static_cast<float>(backend->screen().width), h = static_cast<float>(backend->screen().height);
+  // Opaque pictures the height of the window, as spans across it.
+  std::vector<std::pair<float, float>> spans;
+  for (const Item& i : backend->drawnItems()) {
+    if (i.kind == Item::Kind::Sprite && !i.image.empty() && i.alpha >= 0.99f && i.box.y <= 0.0f &&
+        i.box.y + i.box.h >= h) {
+      spans.emplace_back(i.box.x, i.box.x + i.box.w);
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  for (const auto& [from, to] : {std::pair{0.0f, stripW}, std::pair{w - stripW, w}}) {
+    float reached = from;
+    for (const auto& [a, b] : spans) {
+      if (a <= reached) reached = std::max(reached, b);
+    }
+    const bool covered = reached >= to;
+    EXPECT_TRUE(covered) << "the strip from " << from << " to " << to << " is bare from " << reached;
+  }
+}
+
 // A wide window: the field keeps its portrait frame, scenery beside it.
 TEST_P(RealSceneLayout, TheFieldKeepsItsPortraitFrameAndTheSidesShowScenery) {
   Open();
