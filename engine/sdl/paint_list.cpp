@@ -3,22 +3,22 @@
 namespace engine {
 
 void PaintList::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
-  commands_.push_back({Op::Fill, nullptr, nullptr, rect, {}, color, blend, 0});
+  commands_.push_back({Op::Fill, nullptr, nullptr, rect, {}, color, blend, 0, false});
 }
 
 void PaintList::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
                      const PixelRuns* runs) {
-  commands_.push_back({Op::Copy, &source, runs, {x, y, source.w, source.h}, {}, tint, blend, flip});
+  commands_.push_back({Op::Copy, &source, runs, {x, y, source.w, source.h}, {}, tint, blend, flip, false});
 }
 
 void PaintList::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend, int flip,
                            const PixelRuns* runs) {
-  commands_.push_back({Op::Scaled, &source, runs, to, {}, tint, blend, flip});
+  commands_.push_back({Op::Scaled, &source, runs, to, {}, tint, blend, flip, true});
 }
 
 void PaintList::CopyTurned(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, SDL_Color tint, Blend blend,
-                           int flip) {
-  commands_.push_back({Op::Turned, &source, nullptr, SoftwareCanvas::TurnedBox(turn), turn, tint, blend, flip});
+                           int flip, bool smooth) {
+  commands_.push_back({Op::Turned, &source, nullptr, SoftwareCanvas::TurnedBox(turn), turn, tint, blend, flip, smooth});
 }
 
 void PaintList::PaintInto(SoftwareCanvas& canvas) const {
@@ -29,7 +29,7 @@ void PaintList::PaintInto(SoftwareCanvas& canvas) const {
       case Op::Fill: canvas.Fill(c.box, c.color, c.blend); break;
       case Op::Copy: canvas.Copy(*c.source, c.box.x, c.box.y, c.color, c.blend, c.flip, c.runs); break;
       case Op::Scaled: canvas.CopyScaled(*c.source, c.box, c.color, c.blend, c.flip, c.runs); break;
-      case Op::Turned: canvas.CopyTurnedAt(*c.source, c.turn, c.box, c.color, c.blend, c.flip); break;
+      case Op::Turned: canvas.CopyTurnedAt(*c.source, c.turn, c.box, c.color, c.blend, c.flip, c.smooth); break;
     }
   }
 }

@@ -25,7 +25,8 @@ class PaintList {
             const PixelRuns* runs = nullptr);
   void CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend, int flip,
                   const PixelRuns* runs = nullptr);
-  void CopyTurned(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, SDL_Color tint, Blend blend, int flip);
+  void CopyTurned(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, SDL_Color tint, Blend blend, int flip,
+                  bool smooth = false);
 
   // Paints, in order, what reaches the canvas's rows.
   void PaintInto(SoftwareCanvas& canvas) const;
@@ -41,6 +42,7 @@ class PaintList {
     SDL_Color color;
     Blend blend;
     int flip;
+    bool smooth;
   };
   std::vector<Command> commands_;
 };

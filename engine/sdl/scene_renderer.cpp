@@ -266,7 +266,7 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     const SoftwareCanvas::Blend blend = BlendOf(s.additive, plain && e->opaque);
     if (e->source == nullptr) return;
     if (p.turned) {
-      paintList_.CopyTurned(*e->source, {p.screen.x, p.screen.y, p.w, p.h, p.angle}, tint, blend, flip);
+      paintList_.CopyTurned(*e->source, {p.screen.x, p.screen.y, p.w, p.h, p.angle}, tint, blend, flip, true);
     } else if (exact) {
       paintList_.Copy(*e->source, static_cast<int>(dst.x), static_cast<int>(dst.y), tint, blend, flip, e->runs.get());
     } else {
@@ -400,7 +400,7 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     const float rad = static_cast<float>(angle) * kDegToRad;
     const float mx = dst.x + w * 0.5f - p.x, my = 0.0f;
     const float cx = p.x + mx * std::cos(rad) - my * std::sin(rad), cy = p.y + mx * std::sin(rad) + my * std::cos(rad);
-    paintList_.CopyTurned(*e->pixels, {cx, cy, w, h, angle}, tint, SoftwareCanvas::Blend::Alpha, 0);
+    paintList_.CopyTurned(*e->pixels, {cx, cy, w, h, angle}, tint, SoftwareCanvas::Blend::Alpha, 0, true);
     return;
   }
   SDL_Texture* texture = texts_->Texture(*e);

@@ -265,6 +265,35 @@ void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const Co
   }
 }
 
+void SoftwareCanvas::BilinearTaps(const Taps& t, uint32_t* out, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+  for (; i + 2 <= n; i += 2) {
+    const auto fa = static_cast<short>(t.across[i]), fb = static_cast<short>(t.across[i + 1]);
+    const auto ga = static_cast<short>(256 - t.across[i]), gb = static_cast<short>(256 - t.across[i + 1]);
+    const __m128i wa = _mm_set_epi16(fa, fa, fa, fa, ga, ga, ga, ga);
+    const __m128i wb = _mm_set_epi16(fb, fb, fb, fb, gb, gb, gb, gb);
+    auto across = [&](const uint32_t* left, const uint32_t* right) {
+      const __m128i px = _mm_set_epi32(static_cast<int>(right[i + 1]), static_cast<int>(left[i + 1]),
+                                       static_cast<int>(right[i]), static_cast<int>(left[i]));
+      __m128i ta = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wa);
+      __m128i tb = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wb);
+      ta = _mm_add_epi16(ta, _mm_srli_si128(ta, 8));
+      tb = _mm_add_epi16(tb, _mm_srli_si128(tb, 8));
+      return _mm_srli_epi16(_mm_unpacklo_epi64(ta, tb), 8);
+    };
+    const __m128i top = across(t.a, t.b), bottom = across(t.c, t.d);
+    const auto da = static_cast<short>(t.down[i]), db = static_cast<short>(t.down[i + 1]);
+    const __m128i down = _mm_set_epi16(db, db, db, db, da, da, da, da);
+    const __m128i both = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, down)), _mm_mullo_epi16(bottom, down)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(Lerp(t.a[i], t.b[i], t.across[i]), Lerp(t.c[i], t.d[i], t.across[i]), t.down[i]);
+}
+
 void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend,
                                 int flip, const PixelRuns* runs) {
   if (to.w <= 0 || to.h <= 0 || source.w <= 0 || source.h <= 0) return;
@@ -364,12 +393,13 @@ SDL_Rect SoftwareCanvas::TurnedBox(const Turn& t) {
                   static_cast<int>(std::lround(cy - static_cast<float>(bh) * 0.5f)), bw, bh};
 }
 
-void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Color tint, Blend blend, int flip) {
-  CopyTurnedAt(source, t, TurnedBox(t), tint, blend, flip);
+void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Color tint, Blend blend, int flip,
+                                bool smooth) {
+  CopyTurnedAt(source, t, TurnedBox(t), tint, blend, flip, smooth);
 }
 
 void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, const SDL_Rect& box, SDL_Color tint,
-                                  Blend blend, int flip) {
+                                  Blend blend, int flip, bool smooth) {
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
   const int bw = box.w, bh = box.h;
   if (bw <= 0 || bh <= 0 || bw > 8192 || bh > 8192) return;
@@ -430,6 +460,49 @@ void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, cons
       const int pitch = source.pitch;
       constexpr int kChunk = 256;
       uint32_t buffer[kChunk];
+      if (smooth) {
+        // Between the four pixels around each point; beyond the picture is clear, so its
+        // edges fade over a pixel as the renderer's smooth turning has them.
+        const int w = source.w, h = source.h;
+        auto tap = [&](int tx, int ty) -> uint32_t {
+          if (static_cast<unsigned>(tx) >= static_cast<unsigned>(w) || static_cast<unsigned>(ty) >= static_cast<unsigned>(h)) {
+            return 0u;
+          }
+          return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(ty) * pitch)[tx];
+        };
+        Taps taps;
+        for (int at = 0, n = x1 - x0; at < n; at += kChunk) {
+          const int m = std::min(kChunk, n - at);
+          for (int i = 0; i < m; ++i, u += su, v += sv) {
+            if (static_cast<uint32_t>(u) >= limitU || static_cast<uint32_t>(v) >= limitV) {
+              taps.a[i] = taps.b[i] = taps.c[i] = taps.d[i] = 0u;
+              taps.across[i] = taps.down[i] = 0u;
+              continue;
+            }
+            // The pixel centres around the point, 16.16.
+            const int32_t cu = u - 32768, cv = v - 32768;
+            const int ix = cu >> 16, iy = cv >> 16;
+            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+              const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(iy) * pitch) + ix;
+              const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + pitch);
+              taps.a[i] = r0[0];
+              taps.b[i] = r0[1];
+              taps.c[i] = r1[0];
+              taps.d[i] = r1[1];
+            } else {
+              taps.a[i] = tap(ix, iy);
+              taps.b[i] = tap(ix + 1, iy);
+              taps.c[i] = tap(ix, iy + 1);
+              taps.d[i] = tap(ix + 1, iy + 1);
+            }
+            taps.across[i] = static_cast<uint32_t>((cu >> 8) & 0xff);
+            taps.down[i] = static_cast<uint32_t>((cv >> 8) & 0xff);
+          }
+          BilinearTaps(taps, buffer, m);
+          paint.Span(out + at, buffer, m);
+        }
+        continue;
+      }
       for (int at = 0, n = x1 - x0; at < n; at += kChunk) {
         const int m = std::min(kChunk, n - at);
         for (int i = 0; i < m; ++i, u += su, v += sv) {

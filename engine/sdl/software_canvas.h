@@ -52,10 +52,13 @@ class SoftwareCanvas {
                   const PixelRuns* runs = nullptr);
   // The whole source turned; a turn of 0 draws it unturned at any size. Placed on the
   // whole pixels SDL's own turned copies land on.
-  void CopyTurned(const SDL_Surface& source, const Turn& turn, SDL_Color tint, Blend blend, int flip);
+  // `smooth` samples between the four nearest pixels, as the renderer turns with linear
+  // filtering; otherwise the nearest pixel.
+  void CopyTurned(const SDL_Surface& source, const Turn& turn, SDL_Color tint, Blend blend, int flip,
+                  bool smooth = false);
   // The same into `box` (as TurnedBox makes it, moved anywhere): for a copy made apart.
   void CopyTurnedAt(const SDL_Surface& source, const Turn& turn, const SDL_Rect& box, SDL_Color tint, Blend blend,
-                    int flip);
+                    int flip, bool smooth = false);
   // The box CopyTurned covers for `turn`, including its transparent corners.
   static SDL_Rect TurnedBox(const Turn& turn);
 
@@ -72,6 +75,12 @@ class SoftwareCanvas {
   // n pixels between rows in0 and in1 (`g` of 256 of the way down), at columns `col`.
   static void Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g, uint32_t* out,
                        int n);
+  // The four pixels around each of a row's points, and the weights across and down.
+  struct Taps {
+    uint32_t a[256], b[256], c[256], d[256];
+    uint32_t across[256], down[256];
+  };
+  static void BilinearTaps(const Taps& t, uint32_t* out, int n);
   std::vector<ColumnPair> columns_;          // reused from copy to copy
   std::vector<std::pair<int, int>> spans_;   // reused from row to row
   uint8_t* pixels_ = nullptr;

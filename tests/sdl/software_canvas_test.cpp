@@ -170,39 +170,48 @@ INSTANTIATE_TEST_SUITE_P(
              SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, false, 6, 1.0}),
     [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
-// Turned pictures are sampled at the nearest pixel, where the renderer turns smoothly:
-// edges differ, the picture may not. Each 4x4 block must keep its average colour.
+// Turned pictures, against the renderer turning them with linear filtering, sampled at the
+// nearest pixel and between the nearest four: edges differ pixel by pixel, each 4x4 block
+// must keep its average colour.
 TEST(SoftwareCanvas, TurnsAPictureAsTheRendererDoes) {
-  for (double angle : {30.0, 90.0, 200.0}) {
-    Surface expected = Background(), painted = Background();
-    Surface picture = Picture(34, 24);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(expected.get());
-    ASSERT_NE(r, nullptr);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, picture.get());
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const SDL_Rect to{20, 14, 34, 24};
-    SDL_RenderCopyEx(r, t, nullptr, &to, angle, nullptr, SDL_FLIP_NONE);
-    SDL_RenderPresent(r);
-    SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SoftwareCanvas canvas(painted->pixels, painted->pitch, kW, kH);
-    canvas.CopyTurned(*picture, {37.0f, 26.0f, 34.0f, 24.0f, angle}, kWhite, Blend::Alpha, 0);
-    double worstBlock = 0.0;
-    for (int by = 0; by + 4 <= kH; by += 4) {
-      for (int bx = 0; bx + 4 <= kW; bx += 4) {
-        for (int shift = 0; shift < 24; shift += 8) {
-          double sum = 0.0;
-          for (int y = by; y < by + 4; ++y) {
-            for (int x = bx; x < bx + 4; ++x) {
-              sum += int((At(expected.get(), x, y) >> shift) & 0xffu) - int((At(painted.get(), x, y) >> shift) & 0xffu);
+  struct Turned {
+    bool smooth;
+    double worstBlock, mean;  // limits
+  };
+  for (const Turned& c : {Turned{false, 12.0, 1.0}, Turned{true, 12.0, 1.0}}) {
+    for (double angle : {30.0, 90.0, 200.0}) {
+      Surface expected = Background(), painted = Background();
+      Surface picture = Picture(34, 24);
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(expected.get());
+      ASSERT_NE(r, nullptr);
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, picture.get());
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      const SDL_Rect to{20, 14, 34, 24};
+      SDL_RenderCopyEx(r, t, nullptr, &to, angle, nullptr, SDL_FLIP_NONE);
+      SDL_RenderPresent(r);
+      SDL_DestroyTexture(t);
+      SDL_DestroyRenderer(r);
+      SoftwareCanvas canvas(painted->pixels, painted->pitch, kW, kH);
+      canvas.CopyTurned(*picture, {37.0f, 26.0f, 34.0f, 24.0f, angle}, kWhite, Blend::Alpha, 0, c.smooth);
+      double worstBlock = 0.0;
+      for (int by = 0; by + 4 <= kH; by += 4) {
+        for (int bx = 0; bx + 4 <= kW; bx += 4) {
+          for (int shift = 0; shift < 24; shift += 8) {
+            double sum = 0.0;
+            for (int y = by; y < by + 4; ++y) {
+              for (int x = bx; x < bx + 4; ++x) {
+                sum += int((At(expected.get(), x, y) >> shift) & 0xffu) - int((At(painted.get(), x, y) >> shift) & 0xffu);
+              }
             }
+            worstBlock = std::max(worstBlock, std::fabs(sum) / 16.0);
           }
-          worstBlock = std::max(worstBlock, std::fabs(sum) / 16.0);
         }
       }
+      const double mean = Compare(expected.get(), painted.get()).mean;
+      EXPECT_LT(worstBlock, c.worstBlock) << angle << " degrees, smooth " << c.smooth;
+      EXPECT_LT(mean, c.mean) << angle << " degrees, smooth " << c.smooth;
     }
-    EXPECT_LT(worstBlock, 40.0) << angle << " degrees";
-    EXPECT_LT(Compare(expected.get(), painted.get()).mean, 3.0) << angle << " degrees";
   }
 }
 
@@ -280,6 +289,7 @@ TEST(PaintList, PaintedInBandsIsPaintedWhole) {
   list.CopyScaled(*sparse, {-6, 8, 61, 50}, {255, 220, 200, 230}, Blend::Add, SDL_FLIP_VERTICAL, runs.get());
   list.CopyTurned(*picture, {40.0f, 30.0f, 30.0f, 26.0f, 33.0}, {200, 255, 255, 200}, Blend::Alpha,
                   SDL_FLIP_HORIZONTAL);
+  list.CopyTurned(*sparse, {20.0f, 12.0f, 47.0f, 39.0f, -71.0}, kWhite, Blend::Add, 0, true);
   list.Fill({10, 40, 30, 30}, {255, 255, 255, 90}, Blend::Alpha);
   Surface whole = Background();
   SoftwareCanvas all(whole->pixels, whole->pitch, kW, kH);
