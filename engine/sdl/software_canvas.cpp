@@ -229,6 +229,24 @@ inline uint32_t Lerp(uint32_t p0, uint32_t p1, uint32_t f) {
   const uint32_t ag = (((p0 >> 8) & 0x00ff00ffu) * g + ((p1 >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
   return rb | ag;
 }
+#if defined(__SSE2__)
+// Two pixels, each between a left and a right source pixel (`fa`, `fb` of 256 of the way
+// right), every channel in 16 bits, A in the low half.
+inline __m128i AcrossTwo(uint32_t leftA, uint32_t rightA, uint32_t leftB, uint32_t rightB, uint32_t fa, uint32_t fb) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto ra = static_cast<short>(fa), rb = static_cast<short>(fb);
+  const auto la = static_cast<short>(256 - fa), lb = static_cast<short>(256 - fb);
+  const __m128i wa = _mm_set_epi16(ra, ra, ra, ra, la, la, la, la);
+  const __m128i wb = _mm_set_epi16(rb, rb, rb, rb, lb, lb, lb, lb);
+  const __m128i px = _mm_set_epi32(static_cast<int>(rightB), static_cast<int>(leftB), static_cast<int>(rightA),
+                                   static_cast<int>(leftA));
+  __m128i ta = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wa);
+  __m128i tb = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wb);
+  ta = _mm_add_epi16(ta, _mm_srli_si128(ta, 8));
+  tb = _mm_add_epi16(tb, _mm_srli_si128(tb, 8));
+  return _mm_srli_epi16(_mm_unpacklo_epi64(ta, tb), 8);
+}
+#endif
 }  // namespace
 
 void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g,
@@ -236,25 +254,12 @@ void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const Co
   int i = 0;
 #if defined(__SSE2__)
   // Two pixels at a time, each channel in 16 bits: across first, then down.
-  const __m128i zero = _mm_setzero_si128();
   const __m128i down0 = _mm_set1_epi16(static_cast<short>(256u - g)), down1 = _mm_set1_epi16(static_cast<short>(g));
   for (; i + 2 <= n; i += 2) {
     const ColumnPair& a = col[i];
     const ColumnPair& b = col[i + 1];
-    const auto fa = static_cast<short>(a.weight), fb = static_cast<short>(b.weight);
-    const auto ga = static_cast<short>(256 - a.weight), gb = static_cast<short>(256 - b.weight);
-    const __m128i wa = _mm_set_epi16(fa, fa, fa, fa, ga, ga, ga, ga);
-    const __m128i wb = _mm_set_epi16(fb, fb, fb, fb, gb, gb, gb, gb);
-    auto across = [&](const uint32_t* in) {
-      const __m128i px = _mm_set_epi32(static_cast<int>(in[b.second]), static_cast<int>(in[b.first]),
-                                       static_cast<int>(in[a.second]), static_cast<int>(in[a.first]));
-      __m128i ta = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wa);
-      __m128i tb = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wb);
-      ta = _mm_add_epi16(ta, _mm_srli_si128(ta, 8));
-      tb = _mm_add_epi16(tb, _mm_srli_si128(tb, 8));
-      return _mm_srli_epi16(_mm_unpacklo_epi64(ta, tb), 8);
-    };
-    const __m128i top = across(in0), bottom = across(in1);
+    const __m128i top = AcrossTwo(in0[a.first], in0[a.second], in0[b.first], in0[b.second], a.weight, b.weight);
+    const __m128i bottom = AcrossTwo(in1[a.first], in1[a.second], in1[b.first], in1[b.second], a.weight, b.weight);
     const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, down0), _mm_mullo_epi16(bottom, down1)), 8);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
   }
@@ -268,22 +273,10 @@ void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const Co
 void SoftwareCanvas::BilinearTaps(const Taps& t, uint32_t* out, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+  const __m128i full = _mm_set1_epi16(256);
   for (; i + 2 <= n; i += 2) {
-    const auto fa = static_cast<short>(t.across[i]), fb = static_cast<short>(t.across[i + 1]);
-    const auto ga = static_cast<short>(256 - t.across[i]), gb = static_cast<short>(256 - t.across[i + 1]);
-    const __m128i wa = _mm_set_epi16(fa, fa, fa, fa, ga, ga, ga, ga);
-    const __m128i wb = _mm_set_epi16(fb, fb, fb, fb, gb, gb, gb, gb);
-    auto across = [&](const uint32_t* left, const uint32_t* right) {
-      const __m128i px = _mm_set_epi32(static_cast<int>(right[i + 1]), static_cast<int>(left[i + 1]),
-                                       static_cast<int>(right[i]), static_cast<int>(left[i]));
-      __m128i ta = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wa);
-      __m128i tb = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), wb);
-      ta = _mm_add_epi16(ta, _mm_srli_si128(ta, 8));
-      tb = _mm_add_epi16(tb, _mm_srli_si128(tb, 8));
-      return _mm_srli_epi16(_mm_unpacklo_epi64(ta, tb), 8);
-    };
-    const __m128i top = across(t.a, t.b), bottom = across(t.c, t.d);
+    const __m128i top = AcrossTwo(t.a[i], t.b[i], t.a[i + 1], t.b[i + 1], t.across[i], t.across[i + 1]);
+    const __m128i bottom = AcrossTwo(t.c[i], t.d[i], t.c[i + 1], t.d[i + 1], t.across[i], t.across[i + 1]);
     const auto da = static_cast<short>(t.down[i]), db = static_cast<short>(t.down[i + 1]);
     const __m128i down = _mm_set_epi16(db, db, db, db, da, da, da, da);
     const __m128i both = _mm_srli_epi16(

@@ -130,6 +130,17 @@ class BootAcrossLaunches : public Boot {
     return play;
   }
 
+  // The next launch runs the carry-over through and the old values are the game's.
+  void ExpectTheNextLaunchCarriesOver() {
+    auto next = Launch();
+    ASSERT_TRUE(next->Load("quillmoth"));
+    EXPECT_EQ(RunUntilScene(*next, "start", 1000), (std::vector<std::string>{"quillmoth", "ztoa", "start"}));
+    const engine::Preferences& prefs = next->backend.preferences();
+    EXPECT_EQ(Load(prefs, SavedKeys::ztset), 1);
+    EXPECT_EQ(Load(prefs, SavedKeys::brp2), 0.05f);
+    EXPECT_EQ(Load(prefs, SavedKeys::tops2), 42.5f);
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -163,13 +174,7 @@ TEST_F(BootAcrossLaunches, ALaunchEndedDuringTheCarryOverRunsItAgainNextTime) {
     EXPECT_FALSE(play->backend.preferences().HasKey("ztset"));
     EXPECT_EQ(SceneName(*play), "ztoa");
   }
-  auto next = Launch();
-  ASSERT_TRUE(next->Load("quillmoth"));
-  EXPECT_EQ(RunUntilScene(*next, "start", 1000), (std::vector<std::string>{"quillmoth", "ztoa", "start"}));
-  const engine::Preferences& prefs = next->backend.preferences();
-  EXPECT_EQ(Load(prefs, SavedKeys::ztset), 1);
-  EXPECT_EQ(Load(prefs, SavedKeys::brp2), 0.05f);
-  EXPECT_EQ(Load(prefs, SavedKeys::tops2), 42.5f);
+  ExpectTheNextLaunchCarriesOver();
 }
 
 TEST_F(BootAcrossLaunches, AnOldStoreThatCannotBeReadYetIsCarriedOverAtALaterLaunch) {
@@ -184,13 +189,7 @@ TEST_F(BootAcrossLaunches, AnOldStoreThatCannotBeReadYetIsCarriedOverAtALaterLau
     EXPECT_FALSE(prefs.HasKey("ztset"));
   }
   game::ResetSharedState();
-  auto next = Launch();
-  ASSERT_TRUE(next->Load("quillmoth"));
-  EXPECT_EQ(RunUntilScene(*next, "start", 1000), (std::vector<std::string>{"quillmoth", "ztoa", "start"}));
-  const engine::Preferences& prefs = next->backend.preferences();
-  EXPECT_EQ(Load(prefs, SavedKeys::ztset), 1);
-  EXPECT_EQ(Load(prefs, SavedKeys::brp2), 0.05f);
-  EXPECT_EQ(Load(prefs, SavedKeys::tops2), 42.5f);
+  ExpectTheNextLaunchCarriesOver();
 }
 
 }  // namespace
