@@ -14,6 +14,9 @@ struct DataLimits {
   // Any JSON data file read by the game. [largest scene: 60 KiB]
   static constexpr size_t kFileBytes = size_t{16} << 20;
 
+  // A picture, a sound or a picture being shared. [largest: a 134 KiB sound]
+  static constexpr size_t kMediaBytes = size_t{64} << 20;
+
   // Scenes.
   static constexpr int kObjectDepth = 64;         // children inside children [4]
   static constexpr int kObjectsPerScene = 10000;  // objects in one scene file [101]

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <SDL.h>
+
+#include "engine/data_limits.h"
+#include "engine/regular_file.h"
 
 namespace engine {
 
@@ -57,10 +61,16 @@ void SdlAudio::PlayOneShot(const std::string& assetPath, float volume) {
   if (it != chunks_.end()) {
     chunk = it->second;
   } else {
-    chunk = mixer_->loadWavRw(SDL_RWFromFile(assetPath.c_str(), "rb"), 1);  // WAV and OGG alike
+    // Decoded whole from memory (WAV and OGG alike): the file is read once, safely.
+    std::string why;
+    std::optional<std::string> bytes = RegularFile::Read(assetPath, DataLimits::kMediaBytes, &why);
+    if (bytes) {
+      chunk = mixer_->loadWavRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+      if (chunk == nullptr) why = SDL_GetError();
+    }
     if (chunk == nullptr) {
       failed_[assetPath] = true;
-      log_(assetPath + ": cannot load the sound: " + SDL_GetError());
+      log_(assetPath + ": cannot load the sound: " + why);
       return;
     }
     ++loads_;
