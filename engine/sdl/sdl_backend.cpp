@@ -87,43 +87,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
       log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
 #endif
 
-  std::string dataDir = options.dataDir;
-  if (dataDir.empty()) {
-    if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
-      dataDir = pref;
-      SDL_free(pref);
-    } else {
-      *error = std::string("no folder for saved data: ") + SDL_GetError();
-      return false;
-    }
-  }
-  saves_ = std::make_unique<SaveMonitor>(dataDir, log, [this] {
-    if (overlay_) {
-      overlay_->ShowSaveProblem();
-    } else {
-      saveNoticeDue_ = true;
-    }
-  });
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    saves_->FolderFailed(ec.message());
-  } else {
-    // Before anything is read: a second copy must not set aside or rewrite the first's files.
-    std::string why;
-    if (DataFolderLock::Acquire(dataDir, &folderLock_, &why) == DataFolderLock::Result::Taken) {
-      *error = "another copy of the game is already using the data folder " + dataDir +
-               "; close it first, or give this one another folder with --data-dir";
-      return false;
-    }
-  }
-  auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
-  preferences_ = std::make_unique<PlatformPreferences>(JoinPath(dataDir, "preferences.json"), report);
-  if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
-  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
-                                                      LocalGameServices::SystemClock, report);
-  legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
+  if (!OpenSavedData(options, error)) return false;
 
   // Pictures made once are kept in the cache folder for the next start.
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
@@ -176,6 +140,55 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   platformName_ = SDL_GetPlatform();
 #endif
   UpdateGeometry();
+  return true;
+}
+
+bool SdlBackend::OpenSavedData(const SdlBackendOptions& options, std::string* error) {
+  auto log = [this](const std::string& line) { platform_->Log(line); };
+  if (!options.savedData) {
+    preferences_ = std::make_unique<PlatformPreferences>("");
+    gameServices_ = std::make_unique<LocalGameServices>("", log);
+    legacy_ = std::make_unique<PlatformLegacyStore>("", log);
+    saves_ = std::make_unique<SaveMonitor>("", log, [] {});
+    return true;
+  }
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
+      dataDir = pref;
+      SDL_free(pref);
+    } else {
+      *error = std::string("no folder for saved data: ") + SDL_GetError();
+      return false;
+    }
+  }
+  saves_ = std::make_unique<SaveMonitor>(dataDir, log, [this] {
+    if (overlay_) {
+      overlay_->ShowSaveProblem();
+    } else {
+      saveNoticeDue_ = true;
+    }
+  });
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    saves_->FolderFailed(ec.message());
+  } else {
+    // Before anything is read: a second copy must not set aside or rewrite the first's files.
+    std::string why;
+    if (DataFolderLock::Acquire(dataDir, &folderLock_, &why) == DataFolderLock::Result::Taken) {
+      *error = "another copy of the game is already using the data folder " + dataDir +
+               "; close it first, or give this one another folder with --data-dir";
+      return false;
+    }
+  }
+  auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
+  preferences_ = std::make_unique<PlatformPreferences>(JoinPath(dataDir, "preferences.json"), report);
+  if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
+  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
+                                                      LocalGameServices::SystemClock, report);
+  legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
   return true;
 }
 

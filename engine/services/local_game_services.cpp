@@ -89,6 +89,7 @@ bool LocalGameServices::ParseTimestamp(const std::string& text, int64_t* unixSec
 }
 
 void LocalGameServices::Load() {
+  if (path_.empty()) return;
   RemoveStaleTemporaries(path_);
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
@@ -191,6 +192,7 @@ void LocalGameServices::Load() {
 
 bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,
                              const std::map<std::string, Best>& bests) {
+  if (path_.empty()) return true;
   if (!writable_) {
     if (report_) report_(false, "the file could not be read and is kept as it is");
     return false;
