@@ -7,6 +7,7 @@
 
 #include "engine/scene.h"
 #include "engine/sdl/system_locale.h"
+#include "engine/sdl/window_fit.h"
 
 namespace engine {
 
@@ -53,8 +54,10 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.windowWidth, options.windowHeight, windowFlags);
+  WindowFit fit;
+  fit.LookAtDisplay();
+  const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
+  window_ = SDL_CreateWindow(options.title.c_str(), fit.x(), fit.y(), size.w, size.h, windowFlags);
   if (window_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -76,7 +79,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   clock_.SetFixedStep(options.fixedFrameTime);
   clock_.SetFrameLimit(vsync_ || options.fixedFrameTime ? 0 : kLimiterFps);
 
+  const std::string fitted = fit.Settle(window_, renderer_);
   platform_ = std::make_unique<SdlPlatform>(renderer_);
+  if (!fitted.empty()) platform_->Log(fitted);
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
