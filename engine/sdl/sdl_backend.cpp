@@ -212,7 +212,7 @@ void SdlBackend::UpdateGeometry() {
   }
   const SDL_Rect viewport = ViewportFor(ow, oh);
   // Pictures are made at the size they are shown at: a new window size makes them anew.
-  if (pictures_ && (viewport.w != viewport_.w || viewport.h != viewport_.h)) {
+  if (pictures_ && (viewport.w != pictures_->window().x || viewport.h != pictures_->window().y)) {
     pictures_->Clear();
     // Nothing larger than the renderer can hold, nor much larger than the window.
     SDL_RendererInfo info{};

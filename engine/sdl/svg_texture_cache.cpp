@@ -76,6 +76,7 @@ void SvgTextureCache::Hold(size_t bytes) {
 }
 
 void SvgTextureCache::SetWindow(int width, int height, int largestTexture) {
+  window_ = {width, height};
   if (width <= 0 || height <= 0) {
     cap_ = kMaxSide;
     budget_ = SIZE_MAX;
@@ -95,8 +96,8 @@ void SvgTextureCache::Capped(float& w, float& h) const {
   h *= cap / longer;
 }
 
-void SvgTextureCache::KeepWithinBudget() {
-  while (live_ > budget_) {
+void SvgTextureCache::KeepWithinBudget(size_t incoming) {
+  while (live_ + incoming > budget_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
@@ -148,7 +149,11 @@ SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
   auto& e = const_cast<Entry&>(entry);
   if (e.texture == nullptr && e.source != nullptr) {
     e.texture = MakeTexture(e.source, e.opaque);
-    if (e.texture != nullptr) Hold(static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u);
+    if (e.texture != nullptr) {
+      const size_t bytes = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+      KeepWithinBudget(bytes);
+      Hold(bytes);
+    }
   }
   return e.texture;
 }
@@ -163,7 +168,9 @@ SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
   if (e.tinted == nullptr) {
     e.tinted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.source->w, e.source->h);
     if (e.tinted == nullptr) return nullptr;
-    Hold(static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u);
+    const size_t bytes = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+    KeepWithinBudget(bytes);
+    Hold(bytes);
   }
   void* out = nullptr;
   int pitch = 0;
@@ -276,6 +283,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int si
   e.opaque = base.opaque;
   e.runs = PixelRuns::Of(*s);
   e.lastUsed = frame_;
+  KeepWithinBudget(Bytes(e));
   Hold(Bytes(e));
   return &resized_.emplace(key, e).first->second;
 }
@@ -335,6 +343,8 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   }
   Entry e;
   Inspect(surface, e.opaque, e.uniform, e.color);
+  // Not one colour at this size, so at none: no look needed later.
+  if (!e.uniform) probed_.emplace(file, false);
   e.width = surface->w;
   e.height = surface->h;
   if (keepPixels_) {
@@ -356,10 +366,10 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   }
   e.lastUsed = frame_;
   ++perFile_[file];
+  // Room is made first, so the bytes held never pass the budget while older ones can go.
+  KeepWithinBudget(Bytes(e));
   Hold(Bytes(e));
-  const Entry* made = &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
-  KeepWithinBudget();
-  return made;
+  return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
 }
 
 void SvgTextureCache::EndFrame() {

@@ -64,6 +64,7 @@ class SvgTextureCache {
   // texture when it has one) and the budget, from the window's size in pixels.
   void SetWindow(int width, int height, int largestTexture);
   int largestSide() const { return cap_; }
+  SDL_Point window() const { return window_; }
   size_t budgetBytes() const { return budget_; }
   // Bytes of pixels held now, in textures and in memory.
   size_t liveBytes() const { return live_; }
@@ -104,8 +105,9 @@ class SvgTextureCache {
   void Release(Entry& e);
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
-  // Lets the entries used longest ago go (never one used this frame) while over budget.
-  void KeepWithinBudget();
+  // Lets the entries used longest ago go (never one used this frame) until `incoming`
+  // more bytes fit in the budget.
+  void KeepWithinBudget(size_t incoming = 0);
   std::map<Key, Entry>::iterator Drop(std::map<Key, Entry>::iterator it);
   // The size w x h is made at: within the cap, keeping its shape.
   void Capped(float& w, float& h) const;
@@ -131,6 +133,7 @@ class SvgTextureCache {
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
   int cap_ = kMaxSide;
+  SDL_Point window_{0, 0};
   size_t budget_ = SIZE_MAX;
   size_t live_ = 0;
   size_t peak_ = 0;

@@ -39,8 +39,8 @@ void TextCache::SetWindow(int width, int height) {
   KeepWithinBudget();
 }
 
-void TextCache::KeepWithinBudget() {
-  while (live_ > budget_) {
+void TextCache::KeepWithinBudget(size_t incoming) {
+  while (live_ + incoming > budget_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
@@ -138,10 +138,9 @@ const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels
     if (e.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
+  KeepWithinBudget(Bytes(e));
   Hold(Bytes(e));
-  const Entry* made = &entries_.emplace(key, e).first->second;
-  KeepWithinBudget();
-  return made;
+  return &entries_.emplace(key, e).first->second;
 }
 
 SDL_Texture* TextCache::Texture(const Entry& entry) {
@@ -150,7 +149,9 @@ SDL_Texture* TextCache::Texture(const Entry& entry) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, e.pixels);
     if (e.texture != nullptr) {
       SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-      Hold(static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u);
+      const size_t bytes = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+      KeepWithinBudget(bytes);
+      Hold(bytes);
     }
   }
   return e.texture;

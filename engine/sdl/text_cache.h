@@ -66,7 +66,9 @@ class TextCache {
   using Key = std::tuple<std::string, int, bool, int>;
   void Release(Entry& e);
   void Hold(size_t bytes);
-  void KeepWithinBudget();
+  // Lets the labels shown longest ago go (never one shown this frame) until `incoming`
+  // more bytes fit.
+  void KeepWithinBudget(size_t incoming = 0);
   SDL_Renderer* renderer_;
   std::string regularFile_;
   std::string boldFile_;
