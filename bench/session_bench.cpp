@@ -36,7 +36,7 @@ fs::path Work() {
 
 // Plays one session in a child: this program again, with --session.
 bench::SessionRun::Result Play(Size size, const std::string& renderer, const fs::path& cache, int runs, int tests,
-                               const std::string& name) {
+                               const std::string& name, const std::string& driver = "offscreen") {
   const fs::path data = Work() / ("data-" + name);
   const fs::path out = Work() / ("result-" + name + ".txt");
   fs::create_directories(data);
@@ -47,15 +47,17 @@ bench::SessionRun::Result Play(Size size, const std::string& renderer, const fs:
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string kv = *e;
-    if (kv.rfind("SDL_RENDER_DRIVER=", 0) == 0) continue;
+    if (kv.rfind("SDL_RENDER_DRIVER=", 0) == 0 || kv.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
     env.push_back(kv);
   }
+  env.push_back("SDL_VIDEODRIVER=" + driver);
   std::vector<char*> cargv, cenv;
   for (auto& a : args) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  // This very program, even if a newer build has replaced its file meanwhile.
+  const std::string self = "/proc/self/exe";
   pid_t pid = 0;
   bench::SessionRun::Result r;
   if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, cargv.data(), cenv.data()) != 0) {
@@ -136,7 +138,8 @@ uint64_t FolderBytes(const fs::path& dir) {
 }
 
 // Twenty sessions (a game run and a brain test each) in one cache folder, four at each
-// of five window sizes in turn.
+// of five window sizes in turn. The same pictures are asked for on any video driver: the
+// dummy one spares presenting frames nobody looks at.
 void BM_Goal_DiskCache(benchmark::State& state) {
   const Size sizes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1280, 720}, {1440, 2560}};
   for (auto _ : state) {
@@ -145,7 +148,7 @@ void BM_Goal_DiskCache(benchmark::State& state) {
     uint64_t most = 0;
     for (int i = 0; i < 20; ++i) {
       const Size size = sizes[i % 5];
-      bench::SessionRun::Result r = Play(size, "software", cache, 1, 1, "disk-" + std::to_string(i));
+      bench::SessionRun::Result r = Play(size, "software", cache, 1, 1, "disk-" + std::to_string(i), "dummy");
       if (!r.error.empty()) {
         state.SkipWithError(("disk cache session " + std::to_string(i) + ": " + r.error).c_str());
         return;

@@ -169,6 +169,9 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   bool running = false;
   bool menuSeen = false;
   int idle = 0;
+  // TOLVARIN_SESSION_SHOTS=DIR keeps a few frames of the first shockwave as PNG, to look at.
+  const char* shots = std::getenv("TOLVARIN_SESSION_SHOTS");
+  int sweep = 0;
   const int kMaxFrames = 60 * 60 * 8;
   for (int frame = 0; frame < kMaxFrames; ++frame) {
     const engine::Scene& s = *eng.scene();
@@ -215,6 +218,9 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
       return r;
     }
     if (scene != "testmode") idle = 0;
+    if (shots != nullptr && scene == "testmode" && Shown(s, "shockwave") && r.gameRuns == 0) ++sweep;
+    const bool shoot = shots != nullptr && (sweep == 10 || sweep == 30 || sweep == 60);
+    backend->KeepPresentedFrame(shoot);
     const auto t0 = Clock::now();
     const bool goOn = eng.Frame();
     r.frames.push_back(Seconds(t0));
@@ -225,6 +231,14 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     if (!goOn || !eng.error().empty() || !backend->error().empty()) {
       r.error = !eng.error().empty() ? eng.error() : !backend->error().empty() ? backend->error() : "the game stopped";
       return r;
+    }
+    if (shoot && backend->presentedFrame()) {
+      if (auto png = backend->platform().EncodePng(*backend->presentedFrame())) {
+        const std::string to = std::string(shots) + "/shockwave-" + std::to_string(opt.width) + "x" +
+                               std::to_string(opt.height) + "-" + opt.renderer + "-" + std::to_string(sweep) + ".png";
+        std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
+                                                  static_cast<std::streamsize>(png->size()));
+      }
     }
     const size_t live = backend->pictures().peakBytes() + backend->texts().peakBytes();
     r.liveMegabytes = std::max(r.liveMegabytes, static_cast<double>(live) / (1024.0 * 1024.0));
