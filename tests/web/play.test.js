@@ -8,51 +8,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const net = require('node:net');
-const {spawn} = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
-const pageDir = process.env.TOLVARIN_PAGE_DIR || path.resolve(__dirname, '../../build/web/page');
-const chromium = process.env.TOLVARIN_CHROMIUM || '/usr/bin/chromium';
-const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Python's http.server on the page folder, on loopback.
-async function startServer(port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  server.stderr.on('data', () => {});
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(100);
-  }
-  server.kill();
-  throw new Error('the page server did not start on port ' + port);
-}
-
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (!server || server.exitCode !== null) return resolve();
-    server.once('exit', () => resolve());
-    server.kill();
-  });
-}
+const {pageDir, chromium, phone, sleep, freePort, startServer, stopServer} = require('./support');
 
 describe('the game in a phone browser', {concurrency: false}, () => {
   let browser;
@@ -231,7 +189,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     assert.equal(await sound(), 'running', 'the sound plays');
   });
 
-  test('sharing from the menu hands the browser a PNG of the screen', async () => {
+  test('sharing from the menu hands the browser a PNG of the screen, and says where it went', async () => {
     // Headless Chromium on Linux cannot share files, so the page falls back to a download.
     const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-downloads-'));
     const session = await browser.target().createCDPSession();
@@ -248,6 +206,13 @@ describe('the game in a phone browser', {concurrency: false}, () => {
       const bytes = fs.readFileSync(path.join(downloads, name));
       assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
       assert.ok(bytes.length > 10000, `a whole screen, not an empty picture: ${bytes.length} bytes`);
+      // IHDR: the screen's size in pixels, 8-bit RGB without alpha (colour type 2).
+      const screen = await page.evaluate(() => window.tolvarin.object('shareButton'));
+      assert.equal(bytes.toString('latin1', 12, 16), 'IHDR');
+      assert.deepEqual([bytes.readUInt32BE(16), bytes.readUInt32BE(20), bytes[24], bytes[25]],
+                       [screen.canvasWidth, screen.canvasHeight, 8, 2]);
+      const notice = await waitFor('the notice', (st) => st.notice !== '', 5);
+      assert.equal(notice.notice, 'Saved to your downloads');
       assert.equal((await state()).scene, 'testmode', 'the game goes on');
     } finally {
       await session.detach();
