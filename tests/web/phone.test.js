@@ -12,7 +12,7 @@ const http = require('node:http');
 const zlib = require('node:zlib');
 const {execFile} = require('node:child_process');
 
-const {pageDir, sleep, freePort, startServer, stopServer, launch, PhonePage} = require('./support');
+const {pageDir, sleep, freePort, startServer, stopServer, launch, downloadOf, PhonePage} = require('./support');
 
 const sim = process.env.TOLVARIN_SIM || path.resolve(__dirname, '../../build/release/sim/tolvarin-sim');
 const g = 9.80665;
@@ -149,33 +149,23 @@ describe('a phone browser around the game', {concurrency: false}, () => {
     }
     await motion({x: 1.5, y: -0.7, z: 9.6});  // a tilt in the middle of the run, recorded too
     await phone.waitFor('the end of the run', (s) => s.state === 10, 180);
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-replay-'));
-    const session = await browser.target().createCDPSession();
+    const got = await downloadOf(browser, () => phone.page.evaluate(() => window.tolvarin.saveReplay()));
     try {
-      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
-      const finished = new Promise((resolve) => {
-        let name = '';
-        session.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
-        session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(name); });
-      });
-      const saved = await phone.page.evaluate(() => window.tolvarin.saveReplay());
+      const saved = got.result;
       assert.ok(saved && saved.bytes > 100, JSON.stringify(saved));
-      const name = await Promise.race([finished, sleep(15000).then(() => '')]);
-      assert.equal(name, saved.name);
-      const file = path.join(downloads, name);
-      assert.equal(fs.statSync(file).size, saved.bytes);
+      assert.equal(got.name, saved.name);
+      assert.equal(fs.statSync(got.file).size, saved.bytes);
       assert.equal((await phone.state()).recording, false, 'the recording ended with the save');
       assert.ok(fs.existsSync(sim), `no desktop replayer at ${sim}`);
       const out = await new Promise((resolve) => {
-        execFile(sim, ['--replay', file], {timeout: 120000}, (err, stdout, stderr) => {
+        execFile(sim, ['--replay', got.file], {timeout: 120000}, (err, stdout, stderr) => {
           resolve({code: err ? err.code : 0, stdout, stderr});
         });
       });
       assert.equal(out.code, 0, `the desktop replay: ${out.stderr}`);
       assert.ok(out.stdout.includes(saved.digest), `the same digest: ${out.stdout} against ${saved.digest}`);
     } finally {
-      await session.detach();
-      fs.rmSync(downloads, {recursive: true, force: true});
+      fs.rmSync(got.dir, {recursive: true, force: true});
     }
   });
 

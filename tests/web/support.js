@@ -3,6 +3,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const net = require('node:net');
 const {spawn} = require('node:child_process');
@@ -57,6 +59,27 @@ function stopServer(server) {
 
 function launch(extra = {}) {
   return puppeteer.launch({executablePath: chromium, headless: true, args: browserArgs, ...extra});
+}
+
+// Runs `action` and waits for the download it starts, into a fresh folder: the
+// action's result, the file's name and path ('' when none came within `seconds`), and
+// the folder, for the caller to remove.
+async function downloadOf(browser, action, seconds = 15) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-downloads-'));
+  const session = await browser.target().createCDPSession();
+  try {
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
+    const finished = new Promise((resolve) => {
+      let name = '';
+      session.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
+      session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(name); });
+    });
+    const result = await action();
+    const name = await Promise.race([finished, sleep(seconds * 1000).then(() => '')]);
+    return {result, name, file: name ? path.join(dir, name) : '', dir};
+  } finally {
+    await session.detach();
+  }
 }
 
 // One page of the game, seen as a player on a phone sees it.
@@ -179,4 +202,4 @@ class PhonePage {
 }
 
 module.exports = {pageDir, chromium, phone, phoneAgent, browserArgs, sleep, freePort, startServer, stopServer, launch,
-                  PhonePage};
+                  downloadOf, PhonePage};
