@@ -139,6 +139,8 @@ void Hidden(bool hidden) {
   }
 }
 
+void StartScene(void* game);
+
 void Start() {
   app::CommandLine defaults = app::ParseCommandLine({}).options;
   std::vector<std::string> roots{kAssetRoot};
@@ -169,6 +171,15 @@ void Start() {
     delete g;
     return Fail(error);
   }
+  // The scene loads in a task of its own: the page answers in between, and no one task
+  // holds it for the whole start.
+  emscripten_async_call(StartScene, g, 0);
+}
+
+void StartScene(void* game) {
+  auto* g = static_cast<WebGame*>(game);
+  app::CommandLine defaults = app::ParseCommandLine({}).options;
+  std::vector<std::string> roots{kAssetRoot};
   // The browser paces the frames; a limiter would only sleep inside one.
   g->backend->clock().SetFrameLimit(0);
   // SDL has no sensor in a browser; the page hears the phone's motion.

@@ -23,10 +23,13 @@
                 'version of Chrome, Firefox, Safari or Edge.');
     return;
   }
-  var probe = document.createElement('canvas');
+  // The game's own drawing context, made here and handed over: the first context is the
+  // slow one (the browser starts its GPU side for it), and now it is made once, before the
+  // page first shows, instead of once here to check and again when the game starts. The
+  // settings are those SDL asks for (no alpha or multisampling, a depth buffer).
   var gl = null;
   try {
-    gl = probe.getContext('webgl2') || probe.getContext('webgl') || probe.getContext('experimental-webgl');
+    gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: true, stencil: false});
   } catch (e) {
     gl = null;
   }
@@ -35,8 +38,6 @@
                 'does not have it. Please turn on hardware acceleration or try another browser.');
     return;
   }
-  var lose = gl.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
 
   // Nothing on the page moves, zooms, selects or opens a menu under the fingers.
   var stop = function (e) { e.preventDefault(); };
@@ -208,6 +209,7 @@
   var started = false;
   window.Module = {
     canvas: canvas,
+    preinitializedWebGLContext: gl,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
@@ -258,10 +260,19 @@
     },
   });
 
-  var script = document.createElement('script');
-  script.src = 'tolvarin.js';
-  script.onerror = function () { showProblem('The game could not be downloaded. Please check the connection and reload.'); };
-  document.body.appendChild(script);
+  // The program is asked for once the loading screen has been painted, so that screen
+  // never waits behind the download.
+  var programAsked = false;
+  function loadProgram() {
+    if (programAsked) return;
+    programAsked = true;
+    var script = document.createElement('script');
+    script.src = 'tolvarin.js';
+    script.onerror = function () { showProblem('The game could not be downloaded. Please check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
+  setTimeout(loadProgram, 1000);  // a tab opened behind others paints nothing yet
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', function () {
