@@ -127,6 +127,31 @@ describe('a phone browser around the game', {concurrency: false}, () => {
     await motion({x: 0, y: 0, z: g});
   });
 
+  test('where the share sheet takes files, it gets the PNG, with the title and the store link', async () => {
+    // Headless Chromium has no share sheet; a phone's is stood in for, as the page sees it.
+    await phone.page.evaluate(() => {
+      window.shared = [];
+      navigator.canShare = (data) => Boolean(data && data.files && data.files.length === 1);
+      navigator.share = async (data) => {
+        const file = data.files[0];
+        const head = new Uint8Array(await file.slice(0, 26).arrayBuffer());
+        window.shared.push({name: file.name, type: file.type, size: file.size, title: data.title, text: data.text,
+                            head: [...head]});
+      };
+    });
+    await phone.tapObject('shareButton');
+    await phone.page.waitForFunction(() => window.shared.length === 1, {timeout: 10000});
+    const [sent] = await phone.page.evaluate(() => window.shared);
+    assert.equal(sent.name, 'shared img.png');
+    assert.equal(sent.type, 'image/png');
+    assert.equal(sent.title, 'Tolvarin');
+    assert.match(sent.text, /^market:\/\/details\?id=/);
+    assert.deepEqual(sent.head.slice(0, 4), [0x89, 0x50, 0x4e, 0x47]);
+    assert.equal(sent.head[25], 2, 'RGB without alpha');
+    await sleep(500);
+    assert.equal((await phone.state()).notice, '', 'the sheet itself is the answer: no download notice');
+  });
+
   test('the promotion button opens the promoted game\'s page in the store, in a new tab', async () => {
     const opened = browser.waitForTarget((t) => t.type() === 'page' && /details\?id=/.test(t.url()), {timeout: 15000});
     await phone.tapObject('promoButton');
