@@ -34,6 +34,14 @@ fs::path Work() {
   return dir;
 }
 
+// Each benchmark leaves nothing behind, however it ends.
+struct RemoveWork {
+  ~RemoveWork() {
+    std::error_code ec;
+    fs::remove_all(Work(), ec);
+  }
+};
+
 // Plays one session in a child: this program again, with --session.
 bench::SessionRun::Result Play(Size size, const std::string& renderer, const fs::path& cache, int runs, int tests,
                                const std::string& name, const std::string& driver = "offscreen") {
@@ -85,6 +93,7 @@ std::string Name(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h
 
 // A first session fills a fresh cache folder; the second, measured, is a later start.
 void SessionFrames(benchmark::State& state, const std::string& renderer, bool memory) {
+  const RemoveWork cleanup;
   auto& table = bench::GoalTable::Instance();
   for (auto _ : state) {
     for (Size size : {Size{540, 960}, Size{1080, 1920}}) {
@@ -141,6 +150,7 @@ uint64_t FolderBytes(const fs::path& dir) {
 // of five window sizes in turn. The same pictures are asked for on any video driver: the
 // dummy one spares presenting frames nobody looks at.
 void BM_Goal_DiskCache(benchmark::State& state) {
+  const RemoveWork cleanup;
   const Size sizes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1280, 720}, {1440, 2560}};
   for (auto _ : state) {
     const fs::path cache = Work() / "cache-disk";
