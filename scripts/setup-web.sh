@@ -100,8 +100,10 @@ private_apt=(
   -o "APT::Sandbox::User=root"
 )
 
-installed_version() { dpkg-query -W -f='${source:Version}' "$1"; }
-source_name() { dpkg-query -W -f='${source:Package}' "$1"; }
+# One line even when a package is also installed for a second architecture (the arm64
+# cross build's packages): multiarch copies share one version and one source.
+installed_version() { dpkg-query -W -f='${source:Version}\n' "$1" | head -n 1; }
+source_name() { dpkg-query -W -f='${source:Package}\n' "$1" | head -n 1; }
 
 # Unpacks the source package behind the desktop package $1, at its installed version,
 # into $src_root.
