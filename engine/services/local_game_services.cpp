@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.h"
+#include "engine/damaged_store.h"
 #include "engine/json_reader.h"
 
 namespace engine {
@@ -158,35 +159,24 @@ void LocalGameServices::Load() {
       }
     }
   } catch (const std::exception& e) {
-    std::string aside = UnusedAsideName(path_);
-    std::filesystem::rename(path_, aside, ec);
-    if (ec) {
-      // Leave it where it is and write nothing over it: the player's records may be in it.
-      writable_ = false;
-      log_(path_ + ": cannot read the saved game services (" + e.what() + ") nor move it aside (" + ec.message() +
-           "); nothing new will be saved over it");
-    } else {
-      setAside_ = aside;
-      log_(path_ + ": cannot read the saved game services (" + e.what() + "); moved to " + aside +
-           " and started empty");
-    }
+    DamagedStore damage(path_, "the saved game services", "empty");
+    damage.Unreadable(e.what());
+    TakeOver(damage);
     return;
   }
   achievements_ = std::move(achievements);
   bests_ = std::move(bests);
   if (problems.empty()) return;
-  std::string list;
-  for (const std::string& p : problems) list += (list.empty() ? "" : "; ") + p;
-  std::string why;
-  std::string aside = KeepCopyAside(path_, text, &why);
-  if (aside.empty()) {
-    writable_ = false;
-    log_(path_ + ": " + list + "; the file cannot be copied aside (" + why + "), so nothing new is saved over it");
-    return;
-  }
-  setAside_ = aside;
-  log_(path_ + ": " + list + "; the rest is kept (the file as it was is in " + aside + ")");
-  Save(achievements_, bests_);
+  DamagedStore damage(path_, "the saved game services", "empty");
+  damage.PartlyBad(problems, text);
+  TakeOver(damage);
+  if (writable_) Save(achievements_, bests_);
+}
+
+void LocalGameServices::TakeOver(const DamagedStore& damage) {
+  writable_ = damage.writable();
+  setAside_ = damage.aside();
+  log_(damage.message());
 }
 
 bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,
