@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: SDL only in the desktop and browser backends, no engine file
 # reaching into the game, platform-free services free of the backends, the core free of
-# the replays, the game's folders in one order, each engine folder one target over its
+# the replays, the backends beside each other, the game's folders in one order, each engine folder one target over its
 # own sources, and no sources at the repository root.
 # usage: check_layout.sh [ROOT]   (exits 1 and lists every breach)
 set -uo pipefail
@@ -53,6 +53,17 @@ for d in "${engine_dirs[@]}"; do
     case "${hit%%:*}" in "$d"/*/*) continue ;; esac
     breach "$hit: the engine core includes a backend, the services or the replays"
   done < <(includes 'engine/(sdl|web|headless|services|replay)/' "$d")
+done
+
+# The backends are siblings: none includes another, but for the platform part that the
+# build picks (engine/web/*_parts.cpp fills in the SDL backend's platform_parts.h).
+for b in sdl web headless; do
+  case $b in sdl) others='web|headless' ;; web) others='sdl|headless' ;; headless) others='sdl|web' ;; esac
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    if [ "$b" = web ] && [[ $file == engine/web/*_parts.cpp ]] && [[ $hit == *'"engine/sdl/'* ]]; then continue; fi
+    breach "$hit: the $b backend includes a sibling backend"
+  done < <(includes "engine/($others)/" "engine/$b")
 done
 
 # The game's folders point one way: game -> main -> aliens, results -> frontend. A
