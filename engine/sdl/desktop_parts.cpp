@@ -1,9 +1,10 @@
 // The desktop's platform parts: the share sheet that keeps a copy in Pictures, the
-// preferences file, the earlier version's encrypted store, and SDL_mixer loaded when
-// the sound device opens.
+// preferences file, the earlier version's encrypted store, links opened by xdg-open,
+// and SDL_mixer loaded when the sound device opens.
 #include <SDL.h>
 #include <SDL_loadso.h>
 
+#include "engine/sdl/desktop_link_opener.h"
 #include "engine/sdl/desktop_share_sheet.h"
 #include "engine/sdl/mixer_library.h"
 #include "engine/sdl/platform_parts.h"
@@ -11,8 +12,7 @@
 
 namespace engine {
 
-std::unique_ptr<ShareSheet> PlatformParts::MakeShareSheet(Log log, std::function<void(const std::string&)> saved,
-                                                          const std::string& picturesDir) {
+std::unique_ptr<ShareSheet> PlatformParts::MakeShareSheet(Log log, Told saved, Told, const std::string& picturesDir) {
   return std::make_unique<DesktopShareSheet>(std::move(log), std::move(saved), picturesDir);
 }
 
@@ -24,6 +24,10 @@ std::unique_ptr<FilePreferences> PlatformParts::MakePreferences(const std::strin
 std::unique_ptr<LegacyStore> PlatformParts::MakeLegacyStore(const std::string& dataDir, Log log, std::string* file) {
   *file = JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName));
   return std::make_unique<EncryptedLegacyStore>(*file, std::move(log));
+}
+
+std::unique_ptr<PlatformParts::LinkOpener> PlatformParts::MakeLinkOpener(Log log) {
+  return std::make_unique<LinkOpenerOf<DesktopLinkOpener>>(std::move(log));
 }
 
 std::string PlatformParts::Name() { return SDL_GetPlatform(); }

@@ -13,19 +13,44 @@ namespace engine {
 // platform defines them in a file of its own (desktop_parts.cpp beside this one,
 // engine/web/web_parts.cpp in the browser), and the build links the one for its
 // platform. A browser has no legacy store to carry over, keeps its data folder in
-// IndexedDB and shares through the page.
+// IndexedDB, shares through the page and opens links in its tabs.
 class PlatformParts {
  public:
   using Log = std::function<void(const std::string&)>;
+  using Told = std::function<void(const std::string&)>;
 
-  // `saved` is told where a shared picture was kept, where the platform keeps one.
-  static std::unique_ptr<ShareSheet> MakeShareSheet(Log log, std::function<void(const std::string&)> saved,
+  // Opens links the platform's way; Poll collects answers that come later.
+  class LinkOpener {
+   public:
+    virtual ~LinkOpener() = default;
+    virtual void Open(const std::string& url) = 0;
+    virtual void Poll() = 0;
+  };
+
+  // `saved` is told where a desktop kept a copy of a shared picture, `downloaded` the
+  // name a browser downloaded one under when it has no share sheet.
+  static std::unique_ptr<ShareSheet> MakeShareSheet(Log log, Told saved, Told downloaded,
                                                     const std::string& picturesDir);
   static std::unique_ptr<FilePreferences> MakePreferences(const std::string& path, FilePreferences::WriteReport report);
-  // The earlier version's store in `dataDir`; `file` is where its file is (or would be).
+  // The earlier version's store in `dataDir`; `file` is where its file is ("" where
+  // there is none).
   static std::unique_ptr<LegacyStore> MakeLegacyStore(const std::string& dataDir, Log log, std::string* file);
+  static std::unique_ptr<LinkOpener> MakeLinkOpener(Log log);
   // The name the game services see.
   static std::string Name();
+
+ protected:
+  // A platform's own opener behind the interface.
+  template <class Opener>
+  class LinkOpenerOf : public LinkOpener {
+   public:
+    explicit LinkOpenerOf(Log log) : opener_(std::move(log)) {}
+    void Open(const std::string& url) override { opener_.Open(url); }
+    void Poll() override { opener_.Poll(); }
+
+   private:
+    Opener opener_;
+  };
 };
 
 }  // namespace engine

@@ -81,7 +81,8 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
   share_ = PlatformParts::MakeShareSheet(
-      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
+      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
+      [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -269,6 +270,7 @@ float SdlBackend::BeginFrame(Input& input) {
     if (SDL_WaitEventTimeout(&e, 250) != 0) HandleEvent(e);
   }
   UpdateGeometry();
+  platform_->PollLinks();
   input_.Fill(input);
   DescribeDevice(input);
   // The sound device opens once the first frame is out.
