@@ -271,8 +271,20 @@
     script.onerror = function () { showProblem('The game could not be downloaded. Please check the connection and reload.'); };
     document.body.appendChild(script);
   }
-  requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
-  setTimeout(loadProgram, 1000);  // a tab opened behind others paints nothing yet
+  var paintTimed = typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes &&
+                   PerformanceObserver.supportedEntryTypes.indexOf('paint') >= 0;
+  if (document.hidden) {
+    loadProgram();  // a tab opened behind others paints nothing yet
+  } else if (paintTimed) {
+    // Once the browser reports the first paint as shown, not merely drawn.
+    new PerformanceObserver(function (list, observer) {
+      observer.disconnect();
+      setTimeout(loadProgram, 0);
+    }).observe({type: 'paint', buffered: true});
+    setTimeout(loadProgram, 3000);
+  } else {
+    requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
+  }
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', function () {
