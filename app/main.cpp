@@ -144,6 +144,8 @@ int Run(int argc, char** argv) {
     ++frames;
     if (cl.frames && frames >= *cl.frames) break;
   }
+  // Nothing plays after the last frame; the sound device must not hold the quit up.
+  backend->sdlAudio().ReleaseForExit();
 
   if (replaying) {
     engine::StateDigest end = player->Finish(engine);

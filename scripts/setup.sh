@@ -13,8 +13,8 @@ packages=(
   gnuplot-nox
   # The fuzzers: clang 14 and its libFuzzer runtime.
   clang libclang-rt-14-dev
-  # The bench's whole-process figures (scripts/bench.sh).
-  time
+  # The bench's whole-process figures and its clicks on a private X display (scripts/bench.sh).
+  time xdotool
 )
 
 missing=()

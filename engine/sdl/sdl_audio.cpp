@@ -24,9 +24,20 @@ SdlAudio::~SdlAudio() {
   if (open_) {
     mixer_->haltChannel(-1);
     for (auto& [path, chunk] : chunks_) mixer_->freeChunk(chunk);
-    mixer_->closeAudio();
+    if (!released_) mixer_->closeAudio();
   }
-  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioStarted_ && !released_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The mixing thread runs the library's code until the process ends: it stays loaded
+  // (held from a static, never unloaded).
+  static MixerLibrary* keptForExit = nullptr;
+  if (released_) keptForExit = mixer_.release();
+  (void)keptForExit;
+}
+
+void SdlAudio::ReleaseForExit() {
+  if (!open_) return;
+  mixer_->haltChannel(-1);
+  released_ = true;
 }
 
 bool SdlAudio::Open() {
