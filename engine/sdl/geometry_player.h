@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/sdl/draw_player.h"
+#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/text_cache.h"
+
+namespace engine {
+
+// Every renderer but the software one: each item is a textured quad the renderer draws
+// (SDL_RenderGeometry), turned, flipped and scaled by where its corners go, tinted by
+// their colour, added by blend mode and smoothed by the textures' linear filtering. No
+// picture is turned or tinted on the processor and nothing is uploaded per draw; the
+// particles of one system are one call.
+class GeometryPlayer : public DrawPlayer {
+ public:
+  GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot);
+
+  bool Play(const DrawList& list, int width, int height, std::string* error) override;
+
+ private:
+  void FillRect(const DrawItem& item);
+  void DrawPicture(const DrawItem& item);
+  void DrawParticles(const DrawList& list, const DrawItem& item);
+  SDL_Texture* TextureOf(const DrawItem& item);
+  // Appends an upright quad over `to`, its texture flipped by `flip`.
+  void AddQuad(const SDL_FRect& to, SDL_Color color, int flip);
+  // Appends `item`'s box turned about its centre.
+  void AddTurnedQuad(const DrawItem& item);
+  void Submit(SDL_Texture* texture);
+
+  SDL_Renderer* renderer_;
+  SvgTextureCache* pictures_;
+  TextCache* texts_;
+  SoftDot* dot_;
+  std::vector<SDL_Vertex> vertices_;  // reused from call to call
+  std::vector<int> indices_;
+};
+
+}  // namespace engine
