@@ -38,6 +38,7 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
       case DrawItem::Shape::Particles: DrawParticles(list, item); break;
     }
   }
+  Flush();
   return true;
 }
 
@@ -46,6 +47,7 @@ void GeometryPlayer::FillRect(const DrawItem& item) {
   SDL_FRect at = Truncated(item.box);
   at.w = std::max(at.w, 1.0f);
   at.h = std::max(at.h, 1.0f);
+  Flush();
   SDL_SetRenderDrawBlendMode(renderer_, ModeOf(item.blend));
   SDL_SetRenderDrawColor(renderer_, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
   SDL_RenderFillRectF(renderer_, &at);
@@ -60,8 +62,7 @@ SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
 void GeometryPlayer::DrawPicture(const DrawItem& item) {
   SDL_Texture* texture = TextureOf(item);
   if (texture == nullptr) return;
-  vertices_.clear();
-  indices_.clear();
+  Use(texture, ModeOf(item.blend));
   if (item.turned()) {
     AddTurnedQuad(item);
   } else if (item.exact) {
@@ -72,22 +73,17 @@ void GeometryPlayer::DrawPicture(const DrawItem& item) {
   } else {
     AddQuad(Truncated(item.box), item.tint, item.flip);
   }
-  SDL_SetTextureBlendMode(texture, ModeOf(item.blend));
-  Submit(texture);
 }
 
 void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
   SDL_Texture* texture = TextureOf(item);
   if (texture == nullptr || item.count == 0) return;
-  vertices_.clear();
-  indices_.clear();
+  Use(texture, ModeOf(item.blend));
   const DrawParticle* p = list.particlesOf(item);
   for (uint32_t i = 0; i < item.count; ++i) {
     const float size = p[i].size;
     AddQuad(Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), p[i].tint, 0);
   }
-  SDL_SetTextureBlendMode(texture, ModeOf(item.blend));
-  Submit(texture);
 }
 
 void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip) {
@@ -116,9 +112,23 @@ void GeometryPlayer::AddTurnedQuad(const DrawItem& item) {
   }
 }
 
-void GeometryPlayer::Submit(SDL_Texture* texture) {
-  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+void GeometryPlayer::Use(SDL_Texture* texture, SDL_BlendMode mode) {
+  if (texture == batchTexture_ && mode == batchMode_) return;
+  Flush();
+  batchTexture_ = texture;
+  batchMode_ = mode;
+}
+
+void GeometryPlayer::Flush() {
+  if (!indices_.empty()) {
+    // The renderer takes the blend mode as the call is queued.
+    SDL_SetTextureBlendMode(batchTexture_, batchMode_);
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+  }
+  vertices_.clear();
+  indices_.clear();
+  batchTexture_ = nullptr;
 }
 
 }  // namespace engine

@@ -15,8 +15,9 @@ namespace engine {
 // Every renderer but the software one: each item is a textured quad the renderer draws
 // (SDL_RenderGeometry), turned, flipped and scaled by where its corners go, tinted by
 // their colour, added by blend mode and smoothed by the textures' linear filtering. No
-// picture is turned or tinted on the processor and nothing is uploaded per draw; the
-// particles of one system are one call.
+// picture is turned or tinted on the processor and nothing is uploaded per draw. Items
+// in a row with the same texture and blending (the aliens of a wave, the particles of a
+// system) go to the renderer as one call.
 class GeometryPlayer : public DrawPlayer {
  public:
   GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot);
@@ -32,13 +33,18 @@ class GeometryPlayer : public DrawPlayer {
   void AddQuad(const SDL_FRect& to, SDL_Color color, int flip);
   // Appends `item`'s box turned about its centre.
   void AddTurnedQuad(const DrawItem& item);
-  void Submit(SDL_Texture* texture);
+  // Makes `texture` drawn with `mode` the batch quads are added to, sending the one
+  // before if it differs.
+  void Use(SDL_Texture* texture, SDL_BlendMode mode);
+  void Flush();
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
   TextCache* texts_;
   SoftDot* dot_;
-  std::vector<SDL_Vertex> vertices_;  // reused from call to call
+  SDL_Texture* batchTexture_ = nullptr;
+  SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
+  std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame
   std::vector<int> indices_;
 };
 
