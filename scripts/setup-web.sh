@@ -100,8 +100,9 @@ private_apt=(
   -o "APT::Sandbox::User=root"
 )
 
-installed_version() { dpkg-query -W -f='${source:Version}' "$1"; }
-source_name() { dpkg-query -W -f='${source:Package}' "$1"; }
+# One line even where the package is also installed for another architecture (multiarch).
+installed_version() { dpkg-query -W -f='${source:Version}\n' "$1" | sed -n 1p; }
+source_name() { dpkg-query -W -f='${source:Package}\n' "$1" | sed -n 1p; }
 
 # Unpacks the source package behind the desktop package $1, at its installed version,
 # into $src_root.

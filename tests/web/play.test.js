@@ -8,51 +8,14 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const net = require('node:net');
-const {spawn} = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const pageDir = process.env.TOLVARIN_PAGE_DIR || path.resolve(__dirname, '../../build/web/page');
 const chromium = process.env.TOLVARIN_CHROMIUM || '/usr/bin/chromium';
 const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Python's http.server on the page folder, on loopback.
-async function startServer(port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  server.stderr.on('data', () => {});
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(100);
-  }
-  server.kill();
-  throw new Error('the page server did not start on port ' + port);
-}
-
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (!server || server.exitCode !== null) return resolve();
-    server.once('exit', () => resolve());
-    server.kill();
-  });
-}
+const {sleep, freePort, startServer: serve, stopServer, chromiumArgs, phoneUserAgent} = require('./browser_support.js');
+const startServer = (port) => serve(port, pageDir);
 
 describe('the game in a phone browser', {concurrency: false}, () => {
   let browser;
@@ -157,8 +120,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     page.on('pageerror', (err) => problems.push('page: ' + err.message));
     await page.emulate({
       viewport: phone,
-      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-                 'Chrome/120.0 Mobile Safari/537.36',
+      userAgent: phoneUserAgent,
     });
     cdp = await page.createCDPSession();
     await page.goto(`http://127.0.0.1:${port}/`, {waitUntil: 'load'});
@@ -198,8 +160,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
       executablePath: chromium,
       headless: true,
       userDataDir: profile,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-             '--no-default-browser-check'],
+      args: chromiumArgs,
     });
     await openPage();
   });
