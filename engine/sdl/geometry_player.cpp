@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "engine/sdl/covered_blocks.h"
 
 namespace engine {
 
@@ -65,13 +68,46 @@ void GeometryPlayer::DrawPicture(const DrawItem& item) {
   Use(texture, ModeOf(item.blend));
   if (item.turned()) {
     AddTurnedQuad(item);
-  } else if (item.exact) {
+    return;
+  }
+  SDL_FRect to = Truncated(item.box);
+  if (item.exact) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    AddQuad({std::trunc(item.box.x), std::trunc(item.box.y), static_cast<float>(w), static_cast<float>(h)}, item.tint,
-            item.flip);
+    to.w = static_cast<float>(w);
+    to.h = static_cast<float>(h);
+  }
+  if (const std::vector<SDL_Rect>* blocks = item.picture != nullptr ? BlocksOf(*item.picture) : nullptr) {
+    AddBlocks(item, *blocks, to);
   } else {
-    AddQuad(Truncated(item.box), item.tint, item.flip);
+    AddQuad(to, item.tint, item.flip);
+  }
+}
+
+const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Entry& e) {
+  if (!e.runs || e.width <= 0 || e.height <= 0) return nullptr;
+  Blocks& b = blocks_[e.runs.get()];
+  if (b.runs.expired()) {
+    // New, or another picture's pixels now at this address.
+    b.runs = e.runs;
+    b.rects = CoveredBlocks::Of(*e.runs, e.width);
+    b.sparse = CoveredBlocks::Share(b.rects, e.width, e.height) < 0.8;
+    if (blocks_.size() > 512) std::erase_if(blocks_, [](const auto& kv) { return kv.second.runs.expired(); });
+  }
+  return b.sparse ? &b.rects : nullptr;
+}
+
+void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
+  const auto tw = static_cast<float>(item.picture->width), th = static_cast<float>(item.picture->height);
+  const float sx = to.w / tw, sy = to.h / th;
+  const bool fx = (item.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (item.flip & SDL_FLIP_VERTICAL) != 0;
+  for (const SDL_Rect& r : blocks) {
+    const auto x = static_cast<float>(r.x), y = static_cast<float>(r.y);
+    const auto w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+    // A flipped picture's block lands mirrored.
+    const float px = fx ? tw - (x + w) : x, py = fy ? th - (y + h) : y;
+    AddQuad({to.x + px * sx, to.y + py * sy, w * sx, h * sy}, item.tint, item.flip,
+            {x / tw, y / th, (x + w) / tw, (y + h) / th});
   }
 }
 
@@ -86,9 +122,10 @@ void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
   }
 }
 
-void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip) {
-  const float u0 = (flip & SDL_FLIP_HORIZONTAL) != 0 ? 1.0f : 0.0f, u1 = 1.0f - u0;
-  const float v0 = (flip & SDL_FLIP_VERTICAL) != 0 ? 1.0f : 0.0f, v1 = 1.0f - v0;
+void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv) {
+  if ((flip & SDL_FLIP_HORIZONTAL) != 0) std::swap(uv.u0, uv.u1);
+  if ((flip & SDL_FLIP_VERTICAL) != 0) std::swap(uv.v0, uv.v1);
+  const float u0 = uv.u0, u1 = uv.u1, v0 = uv.v0, v1 = uv.v1;
   const int at = static_cast<int>(vertices_.size());
   vertices_.push_back({{to.x, to.y}, color, {u0, v0}});
   vertices_.push_back({{to.x + to.w, to.y}, color, {u1, v0}});
