@@ -128,7 +128,7 @@ std::unique_ptr<engine::SdlBackend> BackendFor(const Through& t, const fs::path&
   std::string error;
   auto backend = engine::SdlBackend::Create(OptionsFor(t, data), &error);
   if (!backend && !t.driver.empty()) {
-    *skip = "no " + t.driver + " renderer here (" + error + "); install Mesa's EGL and GL drivers";
+    *skip = "no " + t.driver + " renderer here (" + error + "): it needs a video driver with GL (offscreen or x11) and Mesa's EGL and GL drivers";
     return nullptr;
   }
   EXPECT_TRUE(backend) << error;
@@ -138,6 +138,18 @@ std::unique_ptr<engine::SdlBackend> BackendFor(const Through& t, const fs::path&
   EXPECT_STREQ(info.name, t.driver.empty() ? "software" : t.driver.c_str());
   EXPECT_EQ(backend->sceneRenderer().paintsPixels(), t.driver.empty());
   return backend;
+}
+
+// Why the GPU tests cannot run here ("" where they can), found before a long run is played.
+std::string NoGpu() {
+  static const std::string why = [] {
+    const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-gpu-probe-" + std::to_string(::getpid()));
+    std::string skip;
+    BackendFor({kGpu}, data, &skip);
+    fs::remove_all(data);
+    return skip;
+  }();
+  return why;
 }
 
 // The frame through `t`, drawn twice: the second draws from the pictures the first made.
@@ -165,6 +177,7 @@ void WritePng(const engine::RgbImage& shot, const fs::path& to) {
 }
 
 void CheckAgainstReference(const Through& t, const char* name) {
+  if (!t.driver.empty() && !NoGpu().empty()) GTEST_SKIP() << NoGpu();
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
   const engine::Scene& scene = *play->engine->scene();
@@ -200,6 +213,7 @@ TEST(HeaviestFramePicture, IsDrawnOnTheGpuAsItWasWithinTheSameTolerance) {
 
 // The canvas and the GPU in a tall and a wide window: the same picture.
 TEST(HeaviestFramePicture, PaintedAsTheGpuDrawsIt) {
+  if (!NoGpu().empty()) GTEST_SKIP() << NoGpu();
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
   const engine::Scene& scene = *play->engine->scene();
@@ -222,6 +236,7 @@ TEST(HeaviestFramePicture, PaintedAsTheGpuDrawsIt) {
 // and turned, scaled and tinted as they are drawn; a frame makes only the labels whose
 // text changed and the pictures new to it.
 TEST(HeaviestFramePicture, AFrameOfPlayOnTheGpuUploadsOnlyWhatIsNew) {
+  if (!NoGpu().empty()) GTEST_SKIP() << NoGpu();
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
   const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-uploads-" + std::to_string(::getpid()));

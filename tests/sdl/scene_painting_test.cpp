@@ -60,7 +60,7 @@ std::optional<engine::RgbImage> Frame(const std::string& dir, int w, int h, bool
   std::string error;
   auto backend = engine::SdlBackend::Create(o, &error);
   if (!backend && !painted) {
-    *skip = std::string("no ") + kGpu + " renderer here (" + error + "); install Mesa's EGL and GL drivers";
+    *skip = std::string("no ") + kGpu + " renderer here (" + error + "): it needs a video driver with GL (offscreen or x11) and Mesa's EGL and GL drivers";
     return std::nullopt;
   }
   EXPECT_TRUE(backend) << error;
