@@ -10,16 +10,12 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {createRequire} = require('node:module');
 
-const testsWeb = path.resolve(__dirname, '../../tests/web');
-const puppeteer = createRequire(path.join(testsWeb, 'package.json'))('puppeteer-core');
-const {sleep, freePort, startServer, stopServer, chromiumArgs, phoneUserAgent} =
-    require(path.join(testsWeb, 'browser_support.js'));
+// The browser tests' server, browser and phone page (and their puppeteer-core).
+const {pageDir, phone: testPhone, sleep, freePort, startServer, stopServer, launch, PhonePage} =
+    require(path.resolve(__dirname, '../../tests/web/support.js'));
 
-const pageDir = process.env.TOLVARIN_PAGE_DIR || path.resolve(__dirname, '../../build/web/page');
-const chromium = process.env.TOLVARIN_CHROMIUM || '/usr/bin/chromium';
-const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const phone = {...testPhone, deviceScaleFactor: 3};
 const playSeconds = 10;
 
 // Installed before any page script: long tasks, and a frame recorder the bench turns on.
@@ -48,12 +44,8 @@ function quantile(values, q) {
   return v.length ? v[Math.min(v.length - 1, Math.floor(q * v.length))] : 0;
 }
 
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(watchPage);
-  await page.emulate({viewport: phone, userAgent: phoneUserAgent});
-  await page.goto(url, {waitUntil: 'load'});
-  return page;
+function openPage(browser, url) {
+  return PhonePage.open(browser, url, {viewport: phone, before: watchPage});
 }
 
 // Frame intervals (ms) over `seconds`, while `during` runs.
@@ -64,108 +56,41 @@ async function recordFrames(page, seconds, during = async () => sleep(seconds * 
   return page.evaluate(() => window.benchFrames);
 }
 
-// Drives the game through its page, as a player's fingers would.
+// Runs of the game on its page, as a player's fingers play them.
 class Player {
-  constructor(page) {
-    this.page = page;
+  constructor(phonePage) {
+    this.phone = phonePage;
   }
 
-  async start() {
-    this.cdp = await this.page.createCDPSession();
-  }
-
-  state() {
-    return this.page.evaluate(() => (window.tolvarin ? window.tolvarin.state() : null));
-  }
-
-  async waitFor(what, check, seconds) {
-    const end = Date.now() + seconds * 1000;
-    let last;
-    while (Date.now() < end) {
-      last = await this.state();
-      if (last && check(last)) return last;
-      await sleep(100);
-    }
-    throw new Error(`waited ${seconds} s for ${what}; last state: ${JSON.stringify(last)}`);
-  }
-
-  placeOf(name) {
-    return this.page.evaluate((objectName) => {
-      const where = window.tolvarin.object(objectName);
-      if (!where) return null;
-      const rect = document.getElementById('canvas').getBoundingClientRect();
-      return {active: where.active, x: rect.left + where.x * rect.width / where.canvasWidth,
-              y: rect.top + where.y * rect.height / where.canvasHeight};
-    }, name);
-  }
-
-  touch(type, points) {
-    return this.cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map((p) => ({x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1})),
-    });
-  }
-
-  async tapAt(x, y) {
-    await this.touch('touchStart', [{x, y, id: 7}]);
-    await sleep(80);
-    await this.touch('touchEnd', []);
-  }
-
-  async tapObject(name) {
-    const where = await this.placeOf(name);
-    if (!where || !where.active) throw new Error(`${name} is not showing`);
-    await this.tapAt(where.x, where.y);
-  }
-
-  // Through the logo and the walkthrough (skipped where it offers to) to the menu.
-  async toMenu() {
-    await this.waitFor('the game to start', (s) => s.scene !== '', 60);
-    const end = Date.now() + 120000;
-    while (Date.now() < end) {
-      const s = await this.state();
-      if (s.scene === 'testmode' && s.state === 0) break;
-      const skip = s.scene === 'start' ? await this.placeOf('skipB') : null;
-      if (skip && skip.active) {
-        await this.tapAt(skip.x, skip.y);
-      } else {
-        await this.tapAt(phone.width / 2, phone.height * 0.3);
-      }
-      await sleep(700);
-    }
-    await this.waitFor('the menu', (s) => s.scene === 'testmode' && s.state === 0, 10);
-    await sleep(500);
-  }
-
-  // A game-mode run from the menu; `defended` seconds with a finger on each half, then
-  // the shield is left to fall, to the result.
-  async run(defended, whilePlaying = async () => sleep(defended * 1000)) {
-    await this.tapObject('gameButton');
-    await this.waitFor('the run', (s) => s.state === 2, 20);
-    if (defended > 0) {
-      await this.touch('touchStart', [{x: phone.width * 0.15, y: phone.height * 0.55, id: 1},
-                                      {x: phone.width * 0.85, y: phone.height * 0.55, id: 2}]);
+  // A game-mode run from the menu: `whilePlaying` with a finger on each half, then the
+  // shield is left to fall, to the result.
+  async run(whilePlaying) {
+    await this.phone.tapObject('gameButton');
+    await this.phone.waitFor('the run', (s) => s.state === 2, 20);
+    if (whilePlaying) {
+      await this.phone.touch('touchStart', [{x: phone.width * 0.15, y: phone.height * 0.55, id: 1},
+                                            {x: phone.width * 0.85, y: phone.height * 0.55, id: 2}]);
       await whilePlaying();
-      await this.touch('touchEnd', []);
+      await this.phone.touch('touchEnd', []);
     }
-    await this.waitFor('the end of the run', (s) => s.state === 10, 600);
+    await this.phone.waitFor('the end of the run', (s) => s.state === 10, 600);
   }
 
   wasmBytes() {
-    return this.page.evaluate(() => (Module.asm && Module.asm.memory ? Module.asm.memory.buffer.byteLength
-                                      : Module.HEAPU8 ? Module.HEAPU8.buffer.byteLength : -1));
+    return this.phone.page.evaluate(() => (Module.HEAPU8 ? Module.HEAPU8.buffer.byteLength : -1));
   }
 
-  // Back to the boot scene and on to the menu, as the result's button does.
+  // Back to the boot scene and on to the menu, as the result's restart button does.
   async again() {
     const end = Date.now() + 30000;
     while (Date.now() < end) {
-      const where = await this.placeOf('restartButton');
+      const where = await this.phone.placeOf('restartButton');
       if (where && where.active) break;
       await sleep(200);
     }
-    await this.tapObject('restartButton');
-    await this.waitFor('the boot scene', (s) => s.scene !== 'testmode', 20);
-    await this.toMenu();
+    await this.phone.tapObject('restartButton');
+    await this.phone.waitFor('the boot scene', (s) => s.scene !== 'testmode', 20);
+    await this.phone.toMenu();
   }
 }
 
@@ -175,26 +100,26 @@ function row(goal, figure, floor, ratio, most) {
 
 async function measure(browser, origin) {
   const rows = [];
-  const game = await openPage(browser, `${origin}/`);
-  const player = new Player(game);
-  await player.start();
-  await player.toMenu();
+  const phonePage = await openPage(browser, `${origin}/`);
+  const game = phonePage.page;
+  const player = new Player(phonePage);
+  await phonePage.toMenu();
   const menuAt = await game.evaluate(() => performance.now());
   const size = await game.evaluate(() => {
     const c = document.getElementById('canvas');
     return {w: c.width, h: c.height};
   });
   let frames = [];
-  await player.run(playSeconds, async () => { frames = await recordFrames(game, playSeconds); });
+  await player.run(async () => { frames = await recordFrames(game, playSeconds); });
   const run1 = await player.wasmBytes();
   for (let i = 0; i < 2; ++i) {
     await player.again();
-    await player.run(0);
+    await player.run(null);
   }
   const run3 = await player.wasmBytes();
   const longTasks = await game.evaluate((from) => window.benchLongTasks.filter((t) => t.start >= from), menuAt);
   await game.close();
-  const floorPage = await openPage(browser, `${origin}/floor/floor.html?w=${size.w}&h=${size.h}`);
+  const floorPage = (await openPage(browser, `${origin}/floor/floor.html?w=${size.w}&h=${size.h}`)).page;
   await sleep(1000);
   const floor = await recordFrames(floorPage, playSeconds);
   await floorPage.close();
@@ -233,8 +158,7 @@ async function main() {
   const server = await startServer(port, root);
   let browser;
   try {
-    browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile,
-                                      args: chromiumArgs});
+    browser = await launch({userDataDir: profile});
     const rows = await measure(browser, `http://127.0.0.1:${port}`);
     print(rows);
     return rows.every((r) => r.pass) ? 0 : 3;
