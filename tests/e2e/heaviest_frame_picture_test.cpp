@@ -25,7 +25,6 @@
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "tests/common/upload_counter.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ bool StepDefended(engine::HeadlessGame& play) {
 // Played headless, defended, to the late waves.
 std::unique_ptr<engine::HeadlessGame> PlayToTheHeaviestFrame() {
   game::ResetSharedState();
-  auto play = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, e2e::RealAssetRoots(), 7);
+  auto play = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 7);
   play->backend.SetFrameTime(1.0f / 60.0f);
   if (!play->Load("testmode")) {
     ADD_FAILURE() << play->engine->error();
