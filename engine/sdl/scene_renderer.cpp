@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/clip_reach.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/sdl/canvas_player.h"
@@ -171,11 +172,15 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     ++itemsDrawn_;
     return;
   }
-  AddPicture(s, p, tint);
+  AddPicture(o, p, tint, view.pixelsPerUnit());
 }
 
-void SceneRenderer::AddPicture(const Sprite& s, const Placement& p, SDL_Color tint) {
-  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h);
+void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu) {
+  const Sprite& s = *o.sprite;
+  // A clip that scales it: made once at the largest size the clip shows it at.
+  const Vec2 peak = ClipReach::PeakScale(o);
+  const SvgTextureCache::Entry* e =
+      pictures_->Get(s.image, p.w, p.h, std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;

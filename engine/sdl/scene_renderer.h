@@ -83,7 +83,7 @@ class SceneRenderer {
   bool CoversView(const GameObject& o, const View& view);
   void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
-  void AddPicture(const Sprite& s, const Placement& p, SDL_Color tint);
+  void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
   void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
