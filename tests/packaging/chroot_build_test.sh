@@ -54,7 +54,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The source package, as scripts/package.sh makes it.
-export TOLVARIN_MAINTAINER="${TOLVARIN_MAINTAINER:-Tolvarin chroot test <chroot-test@localhost.localdomain>}"
+# A package made to be thrown away: a test address unless a maintainer is given.
+export TOLVARIN_MAINTAINER="${TOLVARIN_MAINTAINER:-Tolvarin chroot test <chroot-test@tolvarin.test>}"
 bash scripts/package.sh --source-only --out "$scratch/source" >"$scratch/source.log" 2>&1 ||
   { cat "$scratch/source.log"; fail "the source package could not be made"; }
 dsc=$(ls "$scratch"/source/tolvarin_*.dsc)
