@@ -37,22 +37,10 @@ constexpr double kGoalSeconds = 0.3;
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-std::vector<std::string> AssetRoots() {
-  std::vector<std::string> roots;
-  std::string all = TOLVARIN_REAL_ASSETS;
-  for (size_t at = 0; at <= all.size();) {
-    size_t bar = all.find('|', at);
-    if (bar == std::string::npos) bar = all.size();
-    roots.push_back(all.substr(at, bar - at));
-    at = bar + 1;
-  }
-  return roots;
-}
-
 // Where QUIT sits in a 540x960 window, from the real scene with the prompt open.
 bool QuitButtonPixel(int* x, int* y) {
   game::ResetSharedState();
-  engine::HeadlessGame play(game::RegisterGameClasses, AssetRoots(), 1);
+  engine::HeadlessGame play(game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 1);
   play.backend.SetScreen({540, 960});
   if (!play.Load("testmode") || !play.Step(2)) return false;
   play.backend.PressBack();
