@@ -32,7 +32,8 @@ private_apt=(
   -o "APT::Sandbox::User=root"
 )
 
-# With a second architecture (multiarch) a package may be installed twice, at one version.
+# A -dev package may be installed for more than one architecture (arm64 beside amd64 for
+# a cross build); all copies share one version, so the first line answers.
 installed_version() { dpkg-query -W -f='${source:Version}\n' "$1" | head -n 1; }
 source_name() { dpkg-query -W -f='${source:Package}\n' "$1" | head -n 1; }
 
