@@ -100,8 +100,10 @@ private_apt=(
   -o "APT::Sandbox::User=root"
 )
 
-installed_version() { dpkg-query -W -f='${source:Version}' "$1"; }
-source_name() { dpkg-query -W -f='${source:Package}' "$1"; }
+# A -dev package may be installed for more than one architecture (arm64 beside amd64 for
+# a cross build); all copies share one version, so the first line answers.
+installed_version() { dpkg-query -W -f='${source:Version}\n' "$1" | head -n 1; }
+source_name() { dpkg-query -W -f='${source:Package}\n' "$1" | head -n 1; }
 
 # Unpacks the source package behind the desktop package $1, at its installed version,
 # into $src_root.

@@ -16,7 +16,10 @@ class PaintList {
  public:
   using Blend = SoftwareCanvas::Blend;
 
-  void Clear() { commands_.clear(); }
+  void Clear() {
+    commands_.clear();
+    clipped_ = false;
+  }
   size_t size() const { return commands_.size(); }
 
   // As SoftwareCanvas's, recorded.
@@ -27,6 +30,9 @@ class PaintList {
                   const PixelRuns* runs = nullptr);
   void CopyTurned(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, SDL_Color tint, Blend blend, int flip,
                   bool smooth = false);
+
+  // What follows paints only inside `clip`; nullptr: the whole canvas again.
+  void SetClip(const SDL_Rect* clip);
 
   // Paints, in order, what reaches the canvas's rows.
   void PaintInto(SoftwareCanvas& canvas) const;
@@ -43,8 +49,13 @@ class PaintList {
     Blend blend;
     int flip;
     bool smooth;
+    bool clipped;
+    SDL_Rect clip;
   };
+  void Add(Command c);
   std::vector<Command> commands_;
+  bool clipped_ = false;
+  SDL_Rect clip_{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -38,6 +38,17 @@ SoftwareCanvas::Blend BlendOf(bool additive, bool replace) {
   return additive ? SoftwareCanvas::Blend::Add : replace ? SoftwareCanvas::Blend::None : SoftwareCanvas::Blend::Alpha;
 }
 
+// The play field's pixels, when the screen shows more than the field (scenery around it).
+std::optional<SDL_Rect> FieldOf(const View& view) {
+  const Vec2 c = view.center();
+  const Vec2 topLeft = view.WorldToScreen({c.x - view.fieldHalfWidth(), c.y + view.fieldHalfHeight()});
+  const Vec2 bottomRight = view.WorldToScreen({c.x + view.fieldHalfWidth(), c.y - view.fieldHalfHeight()});
+  const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+  const int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
+  if (x0 <= 0 && y0 <= 0 && x1 >= view.screen().width && y1 >= view.screen().height) return std::nullopt;
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // Where the renderer puts a fractional rectangle: each part truncated.
 SDL_Rect Truncated(const SDL_FRect& r) {
   return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
@@ -137,11 +148,16 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
-    if (o->sprite && o->sprite->visible) items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o});
-    if (o->particles && !o->particles->particles().empty()) {
-      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o});
+    const bool inField = o->InPlayField();
+    if (o->sprite && o->sprite->visible) {
+      items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o, inField});
     }
-    if (o->text && !o->text->text.empty()) items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o});
+    if (o->particles && !o->particles->particles().empty()) {
+      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o, inField});
+    }
+    if (o->text && !o->text->text.empty()) {
+      items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o, inField});
+    }
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
@@ -153,12 +169,13 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   // neither drawn nor rasterised, and neither is the background.
   size_t from = 0;
   for (size_t i = items_.size(); i-- > 0;) {
-    if (items_[i].kind == Kind::Sprite && CoversView(*items_[i].object, view)) {
+    if (items_[i].kind == Kind::Sprite && !items_[i].inField && CoversView(*items_[i].object, view)) {
       from = i;
       break;
     }
   }
-  coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && CoversView(*items_[0].object, view));
+  coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && !items_[0].inField &&
+                              CoversView(*items_[0].object, view));
   skipped_ = static_cast<int>(from);
   if (paint_ && !BeginCanvas(view)) return;
   if (!coveredView_) {
@@ -171,15 +188,45 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
       SDL_RenderFillRect(renderer_, nullptr);
     }
   }
+  field_ = FieldOf(view);
   for (size_t i = from; i < items_.size(); ++i) {
     const Item& item = items_[i];
+    ClipToField(item.inField);
+    const size_t listed = drawn_.size();
     switch (item.kind) {
       case Kind::Sprite: DrawSprite(*item.object, view); break;
       case Kind::Particles: DrawParticles(*item.object, view); break;
       case Kind::Text: DrawText(*item.object, view); break;
     }
+    if (clipped_ && drawn_.size() > listed) KeepLastInField();
   }
+  ClipToField(false);
   if (paint_) EndCanvas(view);
+}
+
+void SceneRenderer::KeepLastInField() {
+  DrawnItem& item = drawn_.back();
+  const SDL_FRect field{static_cast<float>(field_->x), static_cast<float>(field_->y), static_cast<float>(field_->w),
+                        static_cast<float>(field_->h)};
+  SDL_FRect seen{0.0f, 0.0f, 0.0f, 0.0f};
+  // What the clip leaves of it; nothing at all is listed as nothing.
+  if (SDL_IntersectFRect(&item.box, &field, &seen) == SDL_FALSE) {
+    drawn_.pop_back();
+    return;
+  }
+  item.box = seen;
+}
+
+void SceneRenderer::ClipToField(bool on) {
+  on = on && field_.has_value();
+  if (on == clipped_) return;
+  clipped_ = on;
+  const SDL_Rect* clip = on ? &*field_ : nullptr;
+  if (paint_) {
+    paintList_.SetClip(clip);
+  } else {
+    SDL_RenderSetClipRect(renderer_, clip);
+  }
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {

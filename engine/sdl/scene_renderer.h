@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -63,6 +64,7 @@ class SceneRenderer {
     size_t sceneIndex;
     Kind kind;
     const GameObject* object;
+    bool inField;
   };
   struct Placement {
     float worldW, worldH;  // signed: a negative scale flips
@@ -77,6 +79,9 @@ class SceneRenderer {
   void DrawSprite(const GameObject& o, const View& view);
   void DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip);
   void FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace = false);
+  void ClipToField(bool on);
+  // The last drawn item as the clip left it (or not at all).
+  void KeepLastInField();
   bool BeginCanvas(const View& view);
   void EndCanvas(const View& view);
   SDL_Surface* SoftDotPixels();
@@ -106,6 +111,10 @@ class SceneRenderer {
   int itemsDrawn_ = 0;
   int skipped_ = 0;
   bool coveredView_ = false;
+  // The play field on the screen, where the play layer is drawn; unset when it is the
+  // whole screen.
+  std::optional<SDL_Rect> field_;
+  bool clipped_ = false;
   bool keepDrawn_ = false;
   std::vector<DrawnItem> drawn_;
 };

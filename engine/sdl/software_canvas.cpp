@@ -154,11 +154,24 @@ void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height, int t
   pitch_ = pitch;
   width_ = pixels == nullptr ? 0 : std::max(0, width);
   height_ = pixels == nullptr ? 0 : std::max(0, height);
+  SetClip(nullptr);
+}
+
+void SoftwareCanvas::SetClip(const SDL_Rect* clip) {
+  clipLeft_ = 0;
+  clipRight_ = width_;
+  clipTop_ = top_;
+  clipBottom_ = top_ + height_;
+  if (clip == nullptr) return;
+  clipLeft_ = std::max(clipLeft_, clip->x);
+  clipRight_ = std::min(clipRight_, clip->x + std::max(clip->w, 0));
+  clipTop_ = std::max(clipTop_, clip->y);
+  clipBottom_ = std::min(clipBottom_, clip->y + std::max(clip->h, 0));
 }
 
 void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
-  const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + std::max(rect.w, 0), width_);
-  const int y0 = std::max(rect.y, top_), y1 = std::min(rect.y + std::max(rect.h, 0), top_ + height_);
+  const int x0 = std::max(rect.x, clipLeft_), x1 = std::min(rect.x + std::max(rect.w, 0), clipRight_);
+  const int y0 = std::max(rect.y, clipTop_), y1 = std::min(rect.y + std::max(rect.h, 0), clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t c = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
   if (blend == Blend::None || (blend == Blend::Alpha && color.a == 255)) {
@@ -175,8 +188,8 @@ void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
 
 void SoftwareCanvas::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
                           const PixelRuns* runs) {
-  const int x0 = std::max(x, 0), x1 = std::min(x + source.w, width_);
-  const int y0 = std::max(y, top_), y1 = std::min(y + source.h, top_ + height_);
+  const int x0 = std::max(x, clipLeft_), x1 = std::min(x + source.w, clipRight_);
+  const int y0 = std::max(y, clipTop_), y1 = std::min(y + source.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -294,8 +307,8 @@ void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, S
     Copy(source, to.x, to.y, tint, blend, flip, runs);
     return;
   }
-  const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.w, width_);
-  const int y0 = std::max(to.y, top_), y1 = std::min(to.y + to.h, top_ + height_);
+  const int x0 = std::max(to.x, clipLeft_), x1 = std::min(to.x + to.w, clipRight_);
+  const int y0 = std::max(to.y, clipTop_), y1 = std::min(to.y + to.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -396,8 +409,8 @@ void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, cons
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
   const int bw = box.w, bh = box.h;
   if (bw <= 0 || bh <= 0 || bw > 8192 || bh > 8192) return;
-  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + bh, top_ + height_);
-  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + bw, width_);
+  const int y0 = std::max(box.y, clipTop_), y1 = std::min(box.y + bh, clipBottom_);
+  const int cx0 = std::max(box.x, clipLeft_), cx1 = std::min(box.x + bw, clipRight_);
   if (y0 >= y1 || cx0 >= cx1) return;
   const float rad = static_cast<float>(t.angle) * kDegToRadF;
   const float c = std::cos(rad), sn = std::sin(rad);
@@ -419,8 +432,10 @@ void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, cons
       // Back through the turn: the picture point under the box's first pixel of this row.
       const float u0 = (dx * c + dy * sn) * kx + sw * 0.5f;
       const float v0 = (-dx * sn + dy * c) * ky + sh * 0.5f;
-      // The run of this row that lands inside the picture.
-      float lo = static_cast<float>(cx0 - box.x), hi = static_cast<float>(cx1 - box.x);
+      // The run of this row that lands inside the picture. It is walked from where it
+      // would start on the whole canvas, so a clip leaves the pixels it keeps as they were.
+      const int canvasX0 = std::max(box.x, 0);
+      float lo = static_cast<float>(canvasX0 - box.x), hi = static_cast<float>(cx1 - box.x);
       auto clip = [&](float start, float step, float size) {
         if (step > 1e-6f || step < -1e-6f) {
           float a = (0.0f - start) / step, b = (size - start) / step;
@@ -433,12 +448,13 @@ void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, cons
       };
       clip(u0, du, sw);
       clip(v0, dv, sh);
-      const int x0 = std::max(static_cast<int>(std::floor(lo)), cx0 - box.x);
+      const int start = std::max(static_cast<int>(std::floor(lo)), canvasX0 - box.x);
+      const int x0 = std::max(start, cx0 - box.x);
       const int x1 = std::min(static_cast<int>(std::ceil(hi)), cx1 - box.x);
       if (x0 >= x1) continue;
       uint32_t* out = Row(row) + box.x + x0;
-      auto u = static_cast<int32_t>(std::floor((u0 + du * static_cast<float>(x0)) * kOne));
-      auto v = static_cast<int32_t>(std::floor((v0 + dv * static_cast<float>(x0)) * kOne));
+      auto u = static_cast<int32_t>(std::floor((u0 + du * static_cast<float>(start)) * kOne)) + (x0 - start) * fdu;
+      auto v = static_cast<int32_t>(std::floor((v0 + dv * static_cast<float>(start)) * kOne)) + (x0 - start) * fdv;
       // A flipped picture is read from the mirrored point: the same walk backwards.
       int32_t su = fdu, sv = fdv;
       if (fx) {

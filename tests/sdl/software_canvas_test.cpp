@@ -280,6 +280,17 @@ TEST(SoftwareCanvas, FourAtATimeIsTheSameAsOneAtATime) {
 }
 
 // A frame painted a band of rows at a time is the frame painted at once.
+// The list played into the background `band` rows at a time, as a frame is painted.
+Surface PaintedInBands(const engine::PaintList& list, int band) {
+  Surface banded = Background();
+  for (int top = 0; top < kH; top += band) {
+    SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
+                        std::min(band, kH - top), top);
+    list.PaintInto(rows);
+  }
+  return banded;
+}
+
 TEST(PaintList, PaintedInBandsIsPaintedWhole) {
   Surface picture = Picture(30, 26), sparse = Sparse(47, 39);
   const auto runs = PixelRuns::Of(*sparse);
@@ -295,13 +306,65 @@ TEST(PaintList, PaintedInBandsIsPaintedWhole) {
   SoftwareCanvas all(whole->pixels, whole->pitch, kW, kH);
   list.PaintInto(all);
   for (int band : {1, 7, 16, kH}) {
-    Surface banded = Background();
-    for (int top = 0; top < kH; top += band) {
-      SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
-                          std::min(band, kH - top), top);
-      list.PaintInto(rows);
-    }
+    Surface banded = PaintedInBands(list, band);
     EXPECT_EQ(Compare(whole.get(), banded.get()).worst, 0) << "bands of " << band;
+  }
+}
+
+// A clip keeps what is painted under it inside its box, for every kind of painting and in
+// bands: inside the box the picture is as painted unclipped, outside as before.
+TEST(PaintList, AClipKeepsWhatIsPaintedUnderItInsideItsBox) {
+  Surface picture = Picture(30, 26), sparse = Sparse(47, 39);
+  const auto runs = PixelRuns::Of(*sparse);
+  const SDL_Rect field{17, 6, 31, 40};
+  auto before = [&](engine::PaintList& l) { l.Fill({-3, -2, kW + 6, kH + 4}, {20, 30, 60, 255}, Blend::None); };
+  auto play = [&](engine::PaintList& l) {
+    l.Fill({0, 20, kW, 9}, {250, 200, 90, 160}, Blend::Alpha);
+    l.Copy(*picture, 5, -9, kWhite, Blend::Alpha, 0);
+    l.CopyScaled(*sparse, {-6, 8, 61, 50}, {255, 220, 200, 230}, Blend::Add, SDL_FLIP_VERTICAL, runs.get());
+    l.CopyTurned(*picture, {44.0f, 30.0f, 30.0f, 26.0f, 33.0}, {200, 255, 255, 200}, Blend::Alpha,
+                 SDL_FLIP_HORIZONTAL);
+    l.CopyTurned(*sparse, {20.0f, 40.0f, 47.0f, 39.0f, -71.0}, kWhite, Blend::Add, 0, true);
+  };
+  auto after = [&](engine::PaintList& l) { l.Fill({10, 40, 30, 30}, {255, 255, 255, 90}, Blend::Alpha); };
+
+  // The expected picture, made without a clip: the play painted whole, then cut to the
+  // box by hand.
+  Surface under = Background(), whole = Background();
+  engine::PaintList first, both;
+  before(first);
+  before(both);
+  play(both);
+  SoftwareCanvas underCanvas(under->pixels, under->pitch, kW, kH), wholeCanvas(whole->pixels, whole->pitch, kW, kH);
+  first.PaintInto(underCanvas);
+  both.PaintInto(wholeCanvas);
+  // The play reaches out of the box, or the test shows nothing.
+  int outside = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= field.x && x < field.x + field.w && y >= field.y && y < field.y + field.h;
+      if (in) {
+        At(under.get(), x, y) = At(whole.get(), x, y);
+      } else if (At(under.get(), x, y) != At(whole.get(), x, y)) {
+        ++outside;
+      }
+    }
+  }
+  ASSERT_GT(outside, 200);
+  engine::PaintList last;
+  after(last);
+  SoftwareCanvas expectedCanvas(under->pixels, under->pitch, kW, kH);
+  last.PaintInto(expectedCanvas);
+
+  engine::PaintList list;
+  before(list);
+  list.SetClip(&field);
+  play(list);
+  list.SetClip(nullptr);
+  after(list);
+  for (int band : {1, 7, 16, kH}) {
+    Surface banded = PaintedInBands(list, band);
+    EXPECT_EQ(Compare(under.get(), banded.get()).worst, 0) << "bands of " << band;
   }
 }
 
