@@ -29,17 +29,19 @@ namespace engine {
 namespace {
 // Asked every frame; the page is read again when the canvas changes size (a turn of the
 // phone) and every half second besides.
-constexpr int kFramesBetweenReads = 30;
+constexpr double kMillisecondsBetweenReads = 500.0;
 }  // namespace
 
 SafeArea PageSafeArea(int width, int height) {
   static SafeArea known;
-  static int knownW = -1, knownH = -1, framesSinceRead = 0;
-  if (width != knownW || height != knownH || ++framesSinceRead >= kFramesBetweenReads) {
+  static int knownW = -1, knownH = -1;
+  static double readAt = 0.0;
+  const double now = emscripten_get_now();
+  if (width != knownW || height != knownH || now - readAt >= kMillisecondsBetweenReads) {
     known = {tolvarin_js_safe_inset(0), tolvarin_js_safe_inset(1)};
     knownW = width;
     knownH = height;
-    framesSinceRead = 0;
+    readAt = now;
   }
   return known;
 }
