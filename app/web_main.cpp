@@ -1,10 +1,14 @@
 // The tolvarin program in a browser page: loads the saved data from the browser's
 // storage, then runs the game one frame per animation frame of the page. The page's
 // tests read the game's state through tolvarin_state_json, which only ever reads.
+// Every session is recorded from its first frame, so the page can hand the player (or
+// a tester) a replay file of what was just played.
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,13 +20,16 @@
 #include "app/command_line.h"
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/replay/replay_recorder.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/web/browser_language.h"
 #include "engine/web/browser_storage.h"
+#include "engine/web/device_motion.h"
 #include "engine/web/page_loop.h"
 #include "engine/web/page_safe_area.h"
 #include "frontend/saved_keys.h"
 #include "game/game_register.h"
+#include "main/run_digest.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"
 #include "results/number_text.h"
@@ -32,12 +39,19 @@ namespace {
 constexpr const char* kAssetRoot = "/assets";
 constexpr const char* kDataDir = "/data";
 constexpr int kFramesBetweenSaves = 180;
+constexpr const char* kRecordingFile = "/tmp/tolvarin-session.trp";
+// Two hours at 60 frames a second, some megabytes in memory: the recording closes there.
+constexpr uint64_t kMostRecordedFrames = 2ull * 60 * 60 * 60;
 
 struct WebGame {
   std::unique_ptr<engine::SdlBackend> backend;
   engine::ClassRegistry registry;
+  // Outlives the engine, which holds on to its stand-in services.
+  std::unique_ptr<engine::ReplayRecorder> recorder;
+  bool recording = false;
   std::unique_ptr<engine::Engine> engine;
   std::string stateJson;
+  std::string replayJson;
   int framesSinceSave = 0;
 };
 
@@ -49,7 +63,33 @@ EM_JS(void, tolvarin_js_failed, (const char* message), {
   var text = UTF8ToString(message);
   if (Module.onGameError) Module.onGameError(text); else console.error(text);
 });
+// The page leaves once the game has quit (the exit prompt's QUIT).
+EM_JS(void, tolvarin_js_quit, (), {
+  if (Module.onGameQuit) Module.onGameQuit();
+});
+
+EM_JS(void, tolvarin_js_offer_replay, (const unsigned char* bytes, int size, const char* name), {
+  var data = HEAPU8.slice(bytes, bytes + size);
+  var blob = new Blob([data], { type: 'application/octet-stream' });
+  var url = URL.createObjectURL(blob);
+  var a = document.createElement('a');
+  a.href = url;
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+});
 // clang-format on
+
+// Closes the session's recording with its final digest; once only.
+void EndRecording() {
+  if (!theGame->recording) return;
+  theGame->recording = false;
+  if (!theGame->recorder->Finish(*theGame->engine)) {
+    std::fprintf(stderr, "tolvarin: the recording could not be finished: %s\n", theGame->recorder->error().c_str());
+  }
+}
 
 void Fail(const std::string& message) {
   std::fprintf(stderr, "tolvarin: %s\n", message.c_str());
@@ -58,6 +98,11 @@ void Fail(const std::string& message) {
 
 bool Frame() {
   bool goOn = theGame->engine->Frame();
+  if (theGame->recording && !theGame->recorder->error().empty()) {
+    std::fprintf(stderr, "tolvarin: recording stopped: %s\n", theGame->recorder->error().c_str());
+    theGame->recording = false;
+  }
+  if (theGame->recording && theGame->engine->time().frameCount() >= kMostRecordedFrames) EndRecording();
   // The preferences save themselves on every write; the game-services file is written
   // by its own code, so the folder also goes to the store every few seconds. A save
   // copies only what changed.
@@ -72,6 +117,11 @@ bool Frame() {
   if (!theGame->engine->error().empty()) {
     Fail(theGame->engine->error());
     return false;
+  }
+  if (!goOn) {
+    EndRecording();
+    engine::BrowserStorage::Save();
+    tolvarin_js_quit();
   }
   return goOn;
 }
@@ -89,6 +139,8 @@ void Hidden(bool hidden) {
     backend.sdlAudio().Resume();
   }
 }
+
+void StartScene(void* game);
 
 void Start() {
   app::CommandLine defaults = app::ParseCommandLine({}).options;
@@ -121,13 +173,28 @@ void Start() {
     delete g;
     return Fail(error);
   }
+  // The scene loads in a task of its own: the page answers in between, and no one task
+  // holds it for the whole start.
+  emscripten_async_call(StartScene, g, 0);
+}
+
+void StartScene(void* game) {
+  auto* g = static_cast<WebGame*>(game);
+  app::CommandLine defaults = app::ParseCommandLine({}).options;
+  std::vector<std::string> roots{kAssetRoot};
   // The browser paces the frames; a limiter would only sleep inside one.
   g->backend->clock().SetFrameLimit(0);
+  // SDL has no sensor in a browser; the page hears the phone's motion.
+  g->backend->sdlInput().SetMotionSource(engine::DeviceMotion::Read);
   game::RegisterGameClasses(g->registry);
   engine::EngineConfig config;
   config.assetRoots = roots;
   config.seed = std::random_device{}();
+  g->recorder = std::make_unique<engine::ReplayRecorder>(game::RunDigest::Describe);
   g->engine = std::make_unique<engine::Engine>(*g->backend, g->registry, config);
+  // A session that cannot be recorded still plays.
+  g->recording = g->recorder->Start(*g->engine, kRecordingFile, TOLVARIN_VERSION, defaults.scene, config.seed);
+  if (!g->recording) std::fprintf(stderr, "tolvarin: not recording: %s\n", g->recorder->error().c_str());
   if (!g->engine->LoadSceneNow(defaults.scene)) {
     std::string why = g->engine->error();
     delete g;
@@ -157,6 +224,9 @@ EMSCRIPTEN_KEEPALIVE const char* tolvarin_state_json() {
   state["language"] = e.input().language();
   state["platform"] = e.input().platform();
   state["saves"] = engine::BrowserStorage::savesDone();
+  engine::ServicesOverlay& overlay = theGame->backend->overlay();
+  state["notice"] = overlay.toastVisible() ? overlay.toastText() : "";
+  state["recording"] = theGame->recording;
   int left = 0, right = 0;
   if (scene != nullptr) {
     for (const engine::GameObject* bolt : scene->FindActiveWithTag("laser")) {
@@ -182,12 +252,45 @@ EMSCRIPTEN_KEEPALIVE const char* tolvarin_object_json(const char* name) {
   engine::Vec2 p = scene.view().WorldToScreen(object->WorldPosition().xy());
   nlohmann::json where;
   where["active"] = object->activeInHierarchy();
+  where["worldX"] = object->WorldPosition().x;
+  where["worldY"] = object->WorldPosition().y;
   where["x"] = p.x + static_cast<float>(viewport.x);
   where["y"] = p.y + static_cast<float>(viewport.y);
   where["canvasWidth"] = w;
   where["canvasHeight"] = h;
   theGame->stateJson = where.dump();
   return theGame->stateJson.c_str();
+}
+
+// The back gesture, as the page hears it: the same key as Android's back key.
+EMSCRIPTEN_KEEPALIVE void tolvarin_back() {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  }
+}
+
+// Ends the session's recording (the game goes on unrecorded) and offers it as a
+// download; the same file again on later calls. JSON with the file's name, size and
+// final digest; null when there is no recording.
+EMSCRIPTEN_KEEPALIVE const char* tolvarin_save_replay() {
+  if (theGame == nullptr) return nullptr;
+  EndRecording();
+  std::ifstream in(kRecordingFile, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string name = "tolvarin-run.trp";
+  tolvarin_js_offer_replay(bytes.data(), static_cast<int>(bytes.size()), name.c_str());
+  nlohmann::json saved;
+  saved["name"] = name;
+  saved["bytes"] = bytes.size();
+  saved["digest"] = theGame->recorder->summary();
+  theGame->replayJson = saved.dump();
+  return theGame->replayJson.c_str();
 }
 
 }  // extern "C"

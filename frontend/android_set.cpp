@@ -10,11 +10,12 @@ namespace game {
 
 namespace {
 
-// Phones have their back key; desktop players expect Escape to do the same. Other
-// platforms (iOS, the browser, where Escape leaves full screen) keep the key to themselves.
+// Phones have their back key; desktop players expect Escape to do the same, and in a
+// browser the page turns the back gesture (and Escape, where full screen leaves it
+// alone) into the key. iOS has no back key to keep.
 bool BackOpensThePrompt(std::string_view platform) {
-  constexpr std::array<std::string_view, 7> kPlatforms{"Android", "Linux",   "Windows", "Mac OS X",
-                                                       "FreeBSD", "OpenBSD", "NetBSD"};
+  constexpr std::array<std::string_view, 8> kPlatforms{"Android", "Linux",   "Windows", "Mac OS X",
+                                                       "FreeBSD", "OpenBSD", "NetBSD",  "Browser"};
   for (std::string_view p : kPlatforms) {
     if (p == platform) return true;
   }

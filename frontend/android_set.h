@@ -9,8 +9,8 @@ class GameObject;
 
 namespace game {
 
-// On Android the back key, and on a desktop Escape, opens the exit prompt instead of
-// leaving at once; only the prompt's confirm button quits.
+// On Android the back key, on a desktop Escape and in a browser the back gesture opens
+// the exit prompt instead of leaving at once; only the prompt's confirm button quits.
 class androidSet : public engine::Behaviour {
  public:
   engine::GameObject* AppOver = nullptr;  // the exit prompt, hidden at first

@@ -5,20 +5,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  echo "test-web: installing chromium"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends chromium
-fi
+bash scripts/setup-chromium.sh
 
 bash scripts/web.sh --build-only
+# The desktop's headless replayer plays back a run recorded in the browser.
+if [ ! -f build/release/CMakeCache.txt ]; then
+  bash scripts/setup.sh
+  cmake --preset release >/dev/null
+fi
+cmake --build --preset release -j"${TOLVARIN_JOBS:-$(nproc)}" --target tolvarin-sim
 
 cd tests/web
 if [ ! -d node_modules/puppeteer-core ] || ! npm ls --silent >/dev/null 2>&1; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 fi
 export TOLVARIN_CHROMIUM=/usr/bin/chromium
-node --test play.test.js
+export TOLVARIN_SIM="$PWD/../../build/release/sim/tolvarin-sim"
+# One browser at a time: a small machine runs them in turn.
+node --test --test-concurrency=1 ./*.test.js

@@ -1,6 +1,7 @@
 // Starts the game on the page: checks the browser can run it, shows the download's
 // progress, keeps the page still under the fingers, starts the sound on the first
-// touch and registers the service worker that keeps the game for offline play.
+// touch, turns the back gesture into the game's back key, hands the phone's tilt to the
+// game and registers the service worker that keeps the game for offline play.
 (function () {
   'use strict';
 
@@ -22,10 +23,13 @@
                 'version of Chrome, Firefox, Safari or Edge.');
     return;
   }
-  var probe = document.createElement('canvas');
+  // The game's own drawing context, made here and handed over: the first context is the
+  // slow one (the browser starts its GPU side for it), and now it is made once, before the
+  // page first shows, instead of once here to check and again when the game starts. The
+  // settings are those SDL asks for (no alpha or multisampling, a depth buffer).
   var gl = null;
   try {
-    gl = probe.getContext('webgl2') || probe.getContext('webgl') || probe.getContext('experimental-webgl');
+    gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: true, stencil: false});
   } catch (e) {
     gl = null;
   }
@@ -34,8 +38,6 @@
                 'does not have it. Please turn on hardware acceleration or try another browser.');
     return;
   }
-  var lose = gl.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
 
   // Nothing on the page moves, zooms, selects or opens a menu under the fingers.
   var stop = function (e) { e.preventDefault(); };
@@ -58,6 +60,87 @@
   ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, allowSound, {capture: true, passive: true});
   });
+  // The back gesture opens the game's exit prompt, as the back key does on Android. The
+  // page keeps one history entry of its own above the page's: going back leaves it, and
+  // the game hears the back key. Browsers skip entries a page adds without a touch, so
+  // the entry is (re)made on a touch, a click or a key: after CANCEL the next back opens
+  // the prompt again, and a second back with the prompt open leaves the page.
+  var game = {running: false, quit: false};
+  var backEntry = false;
+  function keepBackEntry() {
+    if (backEntry || !game.running || game.quit) return;
+    try {
+      history.pushState({tolvarin: 'back'}, '');
+      backEntry = true;
+    } catch (e) {
+      backEntry = false;
+    }
+  }
+  window.addEventListener('popstate', function (e) {
+    if (!backEntry || (e.state && e.state.tolvarin === 'back')) return;
+    backEntry = false;
+    if (game.running && !game.quit) Module.ccall('tolvarin_back', null, [], []);
+  });
+  ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, keepBackEntry, {capture: true, passive: true});
+  });
+  // QUIT: past the page's own entry to whatever came before; a page opened on its own
+  // has nothing before it, so it closes where it may and otherwise says the game ended.
+  function leave() {
+    game.quit = true;
+    var steps = backEntry ? 2 : 1;
+    backEntry = false;
+    var left = false;
+    window.addEventListener('pagehide', function () { left = true; });
+    history.go(-steps);
+    setTimeout(function () {
+      if (left) return;
+      try { window.close(); } catch (e) { /* not ours to close */ }
+      setTimeout(function () {
+        if (!left && !window.closed) showProblem('Tolvarin has ended. Reload the page to play again.');
+      }, 300);
+    }, 1000);
+  }
+  // Saved data goes to the browser's storage in the background; leaving waits for it.
+  function leaveWhenSaved() {
+    var waited = 0;
+    (function check() {
+      var s = Module.tolvarinSave;
+      if (s && (s.running || s.again) && waited < 3000) {
+        waited += 50;
+        setTimeout(check, 50);
+        return;
+      }
+      leave();
+    })();
+  }
+
+  // The phone's tilt: acceleration including gravity, as the browser reports it. Some
+  // browsers (iOS) ask the player first, which they allow only from a touch.
+  function hearMotion() {
+    window.addEventListener('devicemotion', function (e) {
+      var a = e.accelerationIncludingGravity;
+      if (!a || a.x === null || a.y === null || a.z === null) return;
+      Module.tolvarinMotion = {x: a.x, y: a.y, z: a.z};
+    });
+  }
+  var motionAsk = typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function';
+  if (motionAsk) {
+    var askForMotion = function () {
+      document.removeEventListener('touchend', askForMotion, true);
+      document.removeEventListener('click', askForMotion, true);
+      DeviceMotionEvent.requestPermission().then(function (answer) {
+        if (answer === 'granted') hearMotion();
+      }, function (e) {
+        console.warn('tolvarin: no tilt: ' + e.message);
+      });
+    };
+    document.addEventListener('touchend', askForMotion, true);
+    document.addEventListener('click', askForMotion, true);
+  } else if (typeof DeviceMotionEvent !== 'undefined') {
+    hearMotion();
+  }
+
   // The game pauses itself when the page is hidden; the sound device stops here too.
   document.addEventListener('visibilitychange', function () {
     var ctx = audioContext();
@@ -88,7 +171,10 @@
   function fetchWithProgress(url, slot) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
-      var total = Number(response.headers.get('Content-Length')) || 0;
+      // A gzipped answer's length is the packed size, while the stream gives unpacked
+      // bytes: then the size is learnt as it comes.
+      var packed = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+      var total = packed ? 0 : Number(response.headers.get('Content-Length')) || 0;
       progress[slot] = [0, total];
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
@@ -123,6 +209,7 @@
   var started = false;
   window.Module = {
     canvas: canvas,
+    preinitializedWebGLContext: gl,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
@@ -142,13 +229,16 @@
     },
     onRuntimeInitialized: function () {
       started = true;
+      game.running = true;
       loading.hidden = true;
     },
+    onGameQuit: leaveWhenSaved,
     onGameError: failed,
     onAbort: function (what) { failed(String(what)); },
   };
 
-  // A read-only look at the game for tests: it copies values out and changes nothing.
+  // A look at the game for tests: it copies values out and changes nothing, except
+  // saveReplay, which ends the session's recording.
   window.tolvarin = Object.freeze({
     state: function () {
       if (!started) return null;
@@ -161,12 +251,40 @@
       var json = Module.ccall('tolvarin_object_json', 'string', ['string'], [String(name)]);
       return json ? JSON.parse(json) : null;
     },
+    // The run played since the page opened, as a replay file: offered as a download, and
+    // described here (its name, size and final digest). The recording ends with it.
+    saveReplay: function () {
+      if (!started) return null;
+      var json = Module.ccall('tolvarin_save_replay', 'string', [], []);
+      return json ? JSON.parse(json) : null;
+    },
   });
 
-  var script = document.createElement('script');
-  script.src = 'tolvarin.js';
-  script.onerror = function () { showProblem('The game could not be downloaded. Please check the connection and reload.'); };
-  document.body.appendChild(script);
+  // The program is asked for once the loading screen has been painted, so that screen
+  // never waits behind the download.
+  var programAsked = false;
+  function loadProgram() {
+    if (programAsked) return;
+    programAsked = true;
+    var script = document.createElement('script');
+    script.src = 'tolvarin.js';
+    script.onerror = function () { showProblem('The game could not be downloaded. Please check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+  var paintTimed = typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes &&
+                   PerformanceObserver.supportedEntryTypes.indexOf('paint') >= 0;
+  if (document.hidden) {
+    loadProgram();  // a tab opened behind others paints nothing yet
+  } else if (paintTimed) {
+    // Once the browser reports the first paint as shown, not merely drawn.
+    new PerformanceObserver(function (list, observer) {
+      observer.disconnect();
+      setTimeout(loadProgram, 0);
+    }).observe({type: 'paint', buffered: true});
+    setTimeout(loadProgram, 3000);
+  } else {
+    requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
+  }
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', function () {

@@ -1,28 +1,12 @@
 #include "engine/replay/replay_data.h"
 
-#include <array>
 #include <stdexcept>
+
+#include "engine/crc32.h"
 
 namespace engine {
 
-namespace {
-std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-}  // namespace
-
-uint32_t ReplayCrc32(const uint8_t* data, size_t size, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = MakeCrcTable();
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
-}
+uint32_t ReplayCrc32(const uint8_t* data, size_t size, uint32_t crc) { return Crc32(data, size, crc); }
 
 nlohmann::json ReplayHeader::ToJson() const {
   return {{"game", gameVersion},

@@ -79,7 +79,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
 #ifdef __EMSCRIPTEN__
-  share_ = std::make_unique<WebShareSheet>(log);
+  share_ = std::make_unique<WebShareSheet>(log, [this](const std::string& name) { overlay_->ShowDownloaded(name); });
 #else
   share_ = std::make_unique<DesktopShareSheet>(
       log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
@@ -280,6 +280,7 @@ float SdlBackend::BeginFrame(Input& input) {
     if (SDL_WaitEventTimeout(&e, 250) != 0) HandleEvent(e);
   }
   UpdateGeometry();
+  platform_->PollLinks();
   input_.Fill(input);
   DescribeDevice(input);
   // The sound device opens once the first frame is out.

@@ -127,6 +127,8 @@ void SdlInput::Fill(Input& input) {
     // SDL reports the push that holds the device up (+9.8 on y when upright); the game
     // wants gravity's pull in g, so flat on a table reads (0, 0, -1).
     a = {-data[0] / SDL_STANDARD_GRAVITY, -data[1] / SDL_STANDARD_GRAVITY, -data[2] / SDL_STANDARD_GRAVITY};
+  } else if (sensor_ == nullptr && motion_ && !motion_(&a)) {
+    a = {0.0f, 0.0f, 0.0f};
   }
   input.SetAcceleration(a);
 }

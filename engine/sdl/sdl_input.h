@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <SDL.h>
@@ -32,6 +33,10 @@ class SdlInput {
   // Opens the first accelerometer, if the device has one.
   void OpenAccelerometer();
   bool hasAccelerometer() const { return sensor_ != nullptr; }
+  // Where the acceleration comes from when SDL has no sensor (a browser page): true with
+  // the value in g, false for none (it then reads (0, 0, 0)).
+  using MotionSource = std::function<bool(Vec3*)>;
+  void SetMotionSource(MotionSource source) { motion_ = std::move(source); }
 
   // Returns true when the event was input.
   bool HandleEvent(const SDL_Event& e);
@@ -59,6 +64,7 @@ class SdlInput {
   SDL_Rect viewport_{0, 0, 540, 960};
   SDL_Rect fingerFrame_{0, 0, 0, 0};
   SDL_Sensor* sensor_ = nullptr;
+  MotionSource motion_;
 };
 
 }  // namespace engine

@@ -73,6 +73,10 @@ void ServicesOverlay::ShowSaved(const std::string& savedPath) {
   ShowToast(language_ == "ko" ? folder + "에 저장했습니다" : "Saved to " + folder, p.filename().string());
 }
 
+void ServicesOverlay::ShowDownloaded(const std::string& name) {
+  ShowToast(Say("Saved to your downloads", "다운로드 폴더에 저장했습니다"), name);
+}
+
 bool ServicesOverlay::HandleEvent(const SDL_Event& e) {
   if (!screen_) return false;
   switch (e.type) {

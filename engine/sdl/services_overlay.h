@@ -55,6 +55,8 @@ class ServicesOverlay {
   void ShowSaveProblem();
   // The notice for a shared picture: where it went, or that it could not be saved.
   void ShowSaved(const std::string& savedPath);
+  // The same notice where the browser took the picture as a download.
+  void ShowDownloaded(const std::string& name);
   bool toastVisible() const { return toastLeft_ > 0.0f; }
   const std::string& toastText() const { return toast1_; }
   // Where the last drawn toast was, in the picture's pixels, and how opaque its ground.

@@ -26,6 +26,7 @@ EM_JS(void, tolvarin_js_share, (const unsigned char* bytes, int size, const char
     a.remove();
     setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
     if (Module.onShare) Module.onShare({ method: 'download', name: fileName });
+    Module.ccall('tolvarin_share_downloaded', null, ['string'], [fileName]);
   };
   var file = null;
   try { file = new File([blob], fileName, { type: type }); } catch (e) { file = null; }
@@ -44,7 +45,30 @@ EM_JS(void, tolvarin_js_share, (const unsigned char* bytes, int size, const char
 });
 // clang-format on
 
+namespace {
+engine::WebShareSheet* theSheet = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tolvarin_share_downloaded(const char* name) {
+  engine::WebShareSheet::PageDownloaded(name != nullptr ? name : "");
+}
+
 namespace engine {
+
+WebShareSheet::WebShareSheet(LogLine log, Downloaded downloaded)
+    : log_(std::move(log)), downloaded_(std::move(downloaded)) {
+  theSheet = this;
+}
+
+WebShareSheet::~WebShareSheet() {
+  if (theSheet == this) theSheet = nullptr;
+}
+
+void WebShareSheet::PageDownloaded(const std::string& name) {
+  if (theSheet == nullptr) return;
+  theSheet->log_("share: the browser took " + name + " as a download");
+  if (theSheet->downloaded_) theSheet->downloaded_(name);
+}
 
 void WebShareSheet::Share(const std::string& filePath, const std::string& subject, const std::string& text) {
   std::ifstream in(filePath, std::ios::binary);

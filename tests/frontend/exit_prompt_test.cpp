@@ -7,7 +7,7 @@ namespace {
 
 class ExitPrompt : public FrontendTest {};
 
-TEST_F(ExitPrompt, BackKeyOpensThePromptOnAndroidAndEscapeOnADesktop) {
+TEST_F(ExitPrompt, BackKeyOpensThePromptOnAndroidInABrowserAndEscapeOnADesktop) {
   struct Case {
     const char* platform;
     bool back;
@@ -16,7 +16,8 @@ TEST_F(ExitPrompt, BackKeyOpensThePromptOnAndroidAndEscapeOnADesktop) {
   const Case cases[] = {
       {"Android", false, false}, {"Android", true, true},   {"Linux", false, false},
       {"Linux", true, true},     {"Windows", true, true},   {"Mac OS X", true, true},
-      {"iOS", true, false},      {"Emscripten", true, false},
+      {"Browser", false, false}, {"Browser", true, true},   {"iOS", true, false},
+      {"Emscripten", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.platform) + (c.back ? " with back" : " without back"));

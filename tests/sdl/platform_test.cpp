@@ -8,6 +8,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/png_encoder.h"
 #include "engine/routine.h"
 #include "engine/sdl/system_locale.h"
 #include "tests/sdl/sdl_test_support.h"
@@ -51,6 +52,97 @@ TEST(SdlPlatform, TheCaptureIsTheDrawnFrameAsPngWithoutAlpha) {
   EXPECT_EQ(back->h, 960);
   EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(back->format->format));
   SDL_FreeSurface(back);
+}
+
+// A window taller than the field: the picture is the whole screen, bars and all.
+TEST(SdlPlatform, TheCaptureIsTheWholeScreenInATallWindow) {
+  engine::SdlBackendOptions o;
+  o.font = TOLVARIN_TEST_FONT;
+  o.dataDir = sdltest::TempDir("data-tall");
+  o.pictureCacheDir = sdltest::TempDir("cache-tall");
+  o.fixedFrameTime = 1.0f / 60.0f;
+  o.pauseWhenInactive = false;
+  o.windowWidth = 400;
+  o.windowHeight = 900;
+  std::string error;
+  auto backend = engine::SdlBackend::Create(o, &error);
+  ASSERT_TRUE(backend) << error;
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, {{sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("screenshot")) << eng.error();
+  ASSERT_TRUE(eng.Frame());
+  SDL_Rect before;
+  SDL_RenderGetViewport(backend->renderer(), &before);
+  auto image = backend->platform().CaptureScreen();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 400);
+  EXPECT_EQ(image->height, 900);
+  SDL_Rect after;
+  SDL_RenderGetViewport(backend->renderer(), &after);
+  EXPECT_TRUE(before.x == after.x && before.y == after.y && before.w == after.w && before.h == after.h)
+      << "the drawing's viewport is put back";
+}
+
+// The game's own PNG writer, read back by the image library: every pixel comes back, and
+// the file says RGB without alpha. Noise defeats the matcher, flat sky and long repeats
+// exercise its longest matches and farthest distances.
+TEST(PngEncoder, PicturesComeBackPixelForPixelAsRgb) {
+  auto make = [](int w, int h, auto colour) {
+    engine::RgbImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h) * 3)};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        for (int c = 0; c < 3; ++c) image.pixels[(static_cast<size_t>(y) * w + x) * 3 + c] = colour(x, y, c);
+      }
+    }
+    return image;
+  };
+  uint32_t seed = 12345;
+  auto noise = [&seed](int, int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  struct Case {
+    const char* what;
+    engine::RgbImage image;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one pixel", make(1, 1, [](int, int, int c) { return static_cast<uint8_t>(40 * c + 7); })});
+  cases.push_back({"noise, odd width", make(37, 23, noise)});
+  cases.push_back({"flat sky", make(540, 960, [](int, int, int c) { return static_cast<uint8_t>(0x10 + 8 * c); })});
+  cases.push_back({"gradient with stars", make(301, 211, [](int x, int y, int c) {
+                     return static_cast<uint8_t>((x * 7 + y * 3) % 97 == 0 ? 255 : (x + 2 * y + 50 * c) & 0xFF);
+                   })});
+  cases.push_back({"a stripe that repeats far apart", make(20000, 3, [](int x, int y, int c) {
+                     return static_cast<uint8_t>((x % 5000) * 13 + y + c);
+                   })});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<uint8_t> png = engine::PngEncoder::Encode(k.image);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[25], 2) << "colour type RGB";
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* back = IMG_Load_RW(rw, 1);
+    ASSERT_NE(back, nullptr) << IMG_GetError();
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(back->format->format));
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(back);
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_EQ(rgb->w, k.image.width);
+    ASSERT_EQ(rgb->h, k.image.height);
+    size_t wrong = 0;
+    for (int y = 0; y < rgb->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch;
+      for (size_t i = 0; i < static_cast<size_t>(rgb->w) * 3; ++i) {
+        wrong += row[i] != k.image.pixels[static_cast<size_t>(y) * rgb->w * 3 + i];
+      }
+    }
+    SDL_FreeSurface(rgb);
+    EXPECT_EQ(wrong, 0u);
+  }
+  // The flat sky packs small; a broken image is refused.
+  EXPECT_LT(engine::PngEncoder::Encode(cases[2].image).size(), 20000u);
+  EXPECT_TRUE(engine::PngEncoder::Encode({2, 2, std::vector<uint8_t>(11)}).empty());
+  EXPECT_TRUE(engine::PngEncoder::Encode({0, 0, {}}).empty());
 }
 
 TEST(SdlPlatform, TheCacheFolderIsTheXdgOneAndIsMade) {

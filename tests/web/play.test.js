@@ -8,51 +8,10 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const net = require('node:net');
-const {spawn} = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
-const pageDir = process.env.TOLVARIN_PAGE_DIR || path.resolve(__dirname, '../../build/web/page');
-const chromium = process.env.TOLVARIN_CHROMIUM || '/usr/bin/chromium';
-const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Python's http.server on the page folder, on loopback.
-async function startServer(port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  server.stderr.on('data', () => {});
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(100);
-  }
-  server.kill();
-  throw new Error('the page server did not start on port ' + port);
-}
-
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (!server || server.exitCode !== null) return resolve();
-    server.once('exit', () => resolve());
-    server.kill();
-  });
-}
+const {pageDir, chromium, phone, sleep, freePort, startServer, stopServer, launch, PhonePage,
+       downloadOf} = require('./support');
 
 describe('the game in a phone browser', {concurrency: false}, () => {
   let browser;
@@ -60,70 +19,22 @@ describe('the game in a phone browser', {concurrency: false}, () => {
   let server;
   let port;
   let profile;
-  let cdp;
-  const problems = [];  // console errors and uncaught page errors
+  let phonePage;
+  let problems = [];  // console errors and uncaught page errors
 
-  async function state() {
-    return page.evaluate(() => (window.tolvarin ? window.tolvarin.state() : null));
-  }
-
-  async function waitFor(what, check, seconds) {
-    const end = Date.now() + seconds * 1000;
-    let last;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && check(last)) return last;
-      await sleep(100);
-    }
-    assert.fail(`waited ${seconds} s for ${what}; last state: ${JSON.stringify(last)}`);
-  }
-
-  // A scene object's place on the page, in CSS pixels of the viewport.
-  async function placeOf(name) {
-    return page.evaluate((objectName) => {
-      const where = window.tolvarin.object(objectName);
-      if (!where) return null;
-      const rect = document.getElementById('canvas').getBoundingClientRect();
-      return {
-        active: where.active,
-        x: rect.left + where.x * rect.width / where.canvasWidth,
-        y: rect.top + where.y * rect.height / where.canvasHeight,
-      };
-    }, name);
-  }
+  const state = () => phonePage.state();
+  const waitFor = (what, check, seconds) => phonePage.waitFor(what, check, seconds);
+  const placeOf = (name) => phonePage.placeOf(name);
+  const canvasRect = () => phonePage.canvasRect();
+  const touch = (type, points) => phonePage.touch(type, points);
+  const tapAt = (x, y) => phonePage.tapAt(x, y);
+  const tapObject = (name) => phonePage.tapObject(name);
+  const toMenu = () => phonePage.toMenu();
 
   // The state of the page's sound output (SDL's Web Audio context).
   async function sound() {
     return page.evaluate(() => (window.Module && Module.SDL2 && Module.SDL2.audioContext
       ? Module.SDL2.audioContext.state : 'none'));
-  }
-
-  async function canvasRect() {
-    return page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return {left: r.left, top: r.top, width: r.width, height: r.height};
-    });
-  }
-
-  // Fingers on the screen, each with its own id, through the browser's touch input.
-  async function touch(type, points) {
-    await cdp.send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map((p) => ({x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1})),
-    });
-  }
-
-  async function tapAt(x, y) {
-    await touch('touchStart', [{x, y, id: 7}]);
-    await sleep(80);
-    await touch('touchEnd', []);
-  }
-
-  async function tapObject(name) {
-    const where = await placeOf(name);
-    assert.ok(where, `the scene has an object ${name}`);
-    assert.ok(where.active, `${name} is showing`);
-    await tapAt(where.x, where.y);
   }
 
   // The share of the canvas's pixels that differ from its most common colour, and the
@@ -152,41 +63,9 @@ describe('the game in a phone browser', {concurrency: false}, () => {
   }
 
   async function openPage() {
-    page = await browser.newPage();
-    page.on('console', (msg) => { if (msg.type() === 'error') problems.push('console: ' + msg.text()); });
-    page.on('pageerror', (err) => problems.push('page: ' + err.message));
-    await page.emulate({
-      viewport: phone,
-      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-                 'Chrome/120.0 Mobile Safari/537.36',
-    });
-    cdp = await page.createCDPSession();
-    await page.goto(`http://127.0.0.1:${port}/`, {waitUntil: 'load'});
-  }
-
-  // From a fresh page: the logo, the walkthrough (skipped when it offers to), the menu.
-  async function toMenu() {
-    await waitFor('the game to start', (s) => s.scene !== '', 30);
-    const rect = await canvasRect();
-    const end = Date.now() + 90000;
-    while (Date.now() < end) {
-      const s = await state();
-      if (s.scene === 'testmode') break;
-      const skip = s.scene === 'start' ? await placeOf('skipB') : null;
-      if (skip && skip.active) {
-        await tapAt(skip.x, skip.y);
-      } else {
-        // High on the screen, where no scene has a button: a tap that lands just as the
-        // menu opens must not press one.
-        await tapAt(rect.left + rect.width / 2, rect.top + rect.height * 0.3);
-      }
-      await sleep(700);
-    }
-    const menu = await waitFor('the game scene', (s) => s.scene === 'testmode', 5);
-    await sleep(500);
-    const start = await placeOf('gameButton');
-    assert.ok(start && start.active, 'the menu shows GAME START');
-    return menu;
+    phonePage = await PhonePage.open(browser, `http://127.0.0.1:${port}/`);
+    page = phonePage.page;
+    problems = phonePage.problems;
   }
 
   before(async () => {
@@ -194,13 +73,7 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     port = await freePort();
     server = await startServer(port);
     profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-chromium-'));
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      userDataDir: profile,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-             '--no-default-browser-check'],
-    });
+    browser = await launch({userDataDir: profile});
     await openPage();
   });
 
@@ -231,27 +104,24 @@ describe('the game in a phone browser', {concurrency: false}, () => {
     assert.equal(await sound(), 'running', 'the sound plays');
   });
 
-  test('sharing from the menu hands the browser a PNG of the screen', async () => {
+  test('sharing from the menu hands the browser a PNG of the screen, and says where it went', async () => {
     // Headless Chromium on Linux cannot share files, so the page falls back to a download.
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvarin-downloads-'));
-    const session = await browser.target().createCDPSession();
+    const got = await downloadOf(browser, () => tapObject('shareButton'));
     try {
-      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
-      const finished = new Promise((resolve) => {
-        let name = '';
-        session.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
-        session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(name); });
-      });
-      await tapObject('shareButton');
-      const name = await Promise.race([finished, sleep(15000).then(() => '')]);
-      assert.equal(name, 'shared img.png');
-      const bytes = fs.readFileSync(path.join(downloads, name));
+      assert.equal(got.name, 'shared img.png');
+      const bytes = fs.readFileSync(got.file);
       assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
       assert.ok(bytes.length > 10000, `a whole screen, not an empty picture: ${bytes.length} bytes`);
+      // IHDR: the screen's size in pixels, 8-bit RGB without alpha (colour type 2).
+      const screen = await page.evaluate(() => window.tolvarin.object('shareButton'));
+      assert.equal(bytes.toString('latin1', 12, 16), 'IHDR');
+      assert.deepEqual([bytes.readUInt32BE(16), bytes.readUInt32BE(20), bytes[24], bytes[25]],
+                       [screen.canvasWidth, screen.canvasHeight, 8, 2]);
+      const notice = await waitFor('the notice', (st) => st.notice !== '', 5);
+      assert.equal(notice.notice, 'Saved to your downloads');
       assert.equal((await state()).scene, 'testmode', 'the game goes on');
     } finally {
-      await session.detach();
-      fs.rmSync(downloads, {recursive: true, force: true});
+      fs.rmSync(got.dir, {recursive: true, force: true});
     }
   });
 
