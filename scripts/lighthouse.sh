@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) [ $# -ge 2 ] || { echo "lighthouse: --runs needs a number" >&2; exit 2; }; runs="$2"; shift 2 ;;
     --out) [ $# -ge 2 ] || { echo "lighthouse: --out needs a folder" >&2; exit 2; }; out="$2"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "lighthouse: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done

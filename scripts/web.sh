@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     --build-only) serve=0; shift ;;
     --dist) [ $# -ge 2 ] || { echo "web: --dist needs a folder" >&2; exit 2; }; dist="$2"; serve=0; shift 2 ;;
     --dist=*) dist="${1#--dist=}"; serve=0; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done

@@ -78,12 +78,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
-#ifdef __EMSCRIPTEN__
-  share_ = std::make_unique<WebShareSheet>(log, [this](const std::string& name) { overlay_->ShowDownloaded(name); });
-#else
-  share_ = std::make_unique<DesktopShareSheet>(
-      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
-#endif
+  share_ = PlatformParts::MakeShareSheet(
+      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
+      [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -117,15 +114,21 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     }
   }
   auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
-  preferences_ = std::make_unique<PlatformPreferences>(JoinPath(dataDir, "preferences.json"), report);
+  preferences_ = PlatformParts::MakePreferences(JoinPath(dataDir, "preferences.json"), report);
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
   gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
                                                       LocalGameServices::SystemClock, report);
-  legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
+  legacy_ = PlatformParts::MakeLegacyStore(dataDir, log, &legacyFile_);
 
-  // Pictures made once are kept in the cache folder for the next start.
+  // Pictures made once are kept in the cache folder for the next start. Not in a
+  // browser: its files live in memory and go at every reload, so a copy there only
+  // doubles what the pictures cost.
+#ifdef __EMSCRIPTEN__
+  std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir : std::string();
+#else
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
                                                   : JoinPath(platform_->TempCacheDir(), "pictures");
+#endif
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
@@ -168,11 +171,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     // Fingers down now end here: the game gets their lift, then nothing until it closes.
     input_.LiftAll();
   });
-#ifdef __EMSCRIPTEN__
-  platformName_ = "Browser";
-#else
-  platformName_ = SDL_GetPlatform();
-#endif
+  platformName_ = PlatformParts::Name();
   UpdateGeometry();
   return true;
 }
@@ -202,7 +201,17 @@ void SdlBackend::UpdateGeometry() {
   }
   const SDL_Rect viewport = ViewportFor(ow, oh);
   // Pictures are made at the size they are shown at: a new window size makes them anew.
-  if (pictures_ && (viewport.w != viewport_.w || viewport.h != viewport_.h)) pictures_->Clear();
+  if (pictures_ && (viewport.w != pictures_->window().x || viewport.h != pictures_->window().y)) {
+    pictures_->Clear();
+    // Nothing larger than the renderer can hold, nor much larger than the window.
+    SDL_RendererInfo info{};
+    int largest = 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+      largest = std::min(info.max_texture_width, info.max_texture_height);
+    }
+    pictures_->SetWindow(viewport.w, viewport.h, largest);
+    if (texts_) texts_->SetWindow(viewport.w, viewport.h);
+  }
   viewport_ = viewport;
   outputW_ = ow;
   outputH_ = oh;

@@ -13,10 +13,10 @@
 
 #include "aliens/object_pooler.h"
 #include "engine/engine.h"
+#include "engine/headless/headless_game.h"
 #include "engine/sdl/sdl_backend.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -60,12 +60,12 @@ class FieldEdge : public ::testing::TestWithParam<Window> {
     o.pauseWhenInactive = false;
     o.sound = false;
     o.paintPixels = w.paint;
-    o.assetRoots = e2e::RealAssetRoots();
+    o.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     std::string error;
     backend = engine::SdlBackend::Create(o, &error);
     ASSERT_TRUE(backend) << error;
     engine::EngineConfig config;
-    config.assetRoots = e2e::RealAssetRoots();
+    config.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     config.seed = 3;
     eng = std::make_unique<engine::Engine>(*backend, registry, config);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

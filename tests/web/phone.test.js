@@ -214,6 +214,13 @@ describe('a phone browser around the game', {concurrency: false}, () => {
         await phone.tapObject('cancelButton');
         await sleep(400);
         assert.equal(await shown(), false, 'CANCEL closes it');
+        // A keyboard's Escape, outside full screen, opens it as on a desktop.
+        await phone.page.keyboard.press('Escape');
+        await sleep(500);
+        assert.equal(await shown(), true, 'Escape opens it');
+        await phone.tapObject('cancelButton');
+        await sleep(400);
+        assert.equal(await shown(), false);
       }
     }
     await phone.tapObject('quitButton');
