@@ -141,11 +141,8 @@ void SceneRenderer::EndCanvas(const View& view) {
   paintList_.Clear();
 }
 
-void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
-  itemsDrawn_ = 0;
-  skipped_ = 0;
+void SceneRenderer::ListItems(const Scene& scene) {
   items_.clear();
-  drawn_.clear();
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
@@ -166,6 +163,13 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
     if (a.sceneIndex != b.sceneIndex) return a.sceneIndex < b.sceneIndex;
     return a.kind < b.kind;
   });
+}
+
+void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
+  itemsDrawn_ = 0;
+  skipped_ = 0;
+  drawn_.clear();
+  ListItems(scene);
   // What lies under an opaque picture that fills the whole view is never seen: it is
   // neither drawn nor rasterised, and neither is the background.
   size_t from = 0;

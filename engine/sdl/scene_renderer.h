@@ -79,6 +79,8 @@ class SceneRenderer {
   void DrawSprite(const GameObject& o, const View& view);
   void DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip);
   void FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace = false);
+  // The scene's sprites, particles and labels in drawing order.
+  void ListItems(const Scene& scene);
   void ClipToField(bool on);
   // The last drawn item as the clip left it (or not at all).
   void KeepLastInField();
