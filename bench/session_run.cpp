@@ -13,6 +13,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/headless/headless_game.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/svg_texture_cache.h"
@@ -32,18 +33,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFloorFrames = 120;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-std::vector<std::string> AssetRoots() {
-  std::vector<std::string> roots;
-  const std::string all = TOLVARIN_REAL_ASSETS;
-  for (size_t start = 0;;) {
-    const size_t sep = all.find('|', start);
-    roots.push_back(all.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
-  return roots;
-}
 
 double ResidentMegabytes() {
   std::ifstream in("/proc/self/statm");
@@ -118,7 +107,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   o.sound = false;
   o.fixedFrameTime = kFrame;
   o.pauseWhenInactive = false;
-  o.assetRoots = AssetRoots();
+  o.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
   for (int n = 1; n <= 5; ++n) o.achievementIds.push_back(game::AchievementId(n));
   o.leaderboardIds = {game::LeaderboardId()};
   o.scoreText = game::LeaderboardScoreText;
@@ -154,7 +143,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   engine::ClassRegistry registry;
   game::RegisterGameClasses(registry);
   engine::EngineConfig config;
-  config.assetRoots = AssetRoots();
+  config.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
   config.seed = 11;
   engine::Engine eng(*backend, registry, config);
   if (!eng.LoadSceneNow("quillmoth")) {

@@ -9,12 +9,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The Debian package and the checks of the desktop files.
   dpkg-dev desktop-file-utils appstream groff-base xvfb x11-utils
+  debhelper lintian devscripts debootstrap
   # The balance report's plots (scripts/balance.sh).
   gnuplot-nox
   # The fuzzers: clang 14 and its libFuzzer runtime.
   clang libclang-rt-14-dev
   # The bench's whole-process figures (scripts/bench.sh).
   time
+  # Mesa's software GL through EGL: the GPU drawing path, tested and timed without a GPU.
+  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

@@ -76,13 +76,12 @@ bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
 bool IsShade(const Item& item) { return item.object->name() == "promptShade"; }
 
 // Things in flight may pass under a text; the text stays on top and readable. The parts
-// of a pooled effect (a burst's flash and ring) fly with it, and the shockwave sweeps the
-// field (drawn only inside it, so its edge may cross a text at the top of a tall screen).
+// of a pooled effect (a burst's flash and ring) fly with it.
 bool InFlight(const Item& item) {
   if (item.kind == Item::Kind::Particles) return true;
   for (const engine::GameObject* o = item.object; o != nullptr; o = o->parent()) {
     const std::string& tag = o->tag();
-    if (tag == "alien" || tag == "laser" || tag == "pfx" || tag == "FX" || tag == "shockwave") return true;
+    if (tag == "alien" || tag == "laser" || tag == "pfx" || tag == "FX") return true;
   }
   return false;
 }
