@@ -26,6 +26,7 @@
 #include "engine/web/browser_storage.h"
 #include "engine/web/device_motion.h"
 #include "engine/web/page_loop.h"
+#include "engine/web/page_safe_area.h"
 #include "frontend/saved_keys.h"
 #include "game/game_register.h"
 #include "main/run_digest.h"
@@ -154,6 +155,7 @@ void Start() {
   options.boldFont = font.bold;
   options.dataDir = kDataDir;
   options.language = engine::BrowserLanguage();
+  options.safeArea = engine::PageSafeArea;
   options.assetRoots = roots;
   for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
   options.leaderboardIds = {game::LeaderboardId()};

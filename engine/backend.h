@@ -20,6 +20,8 @@ class Backend {
   // opened before the first frame already see them.
   virtual void DescribeDevice(Input& input) = 0;
   virtual ScreenSize screen() const = 0;
+  // The edges of the screen the platform keeps for itself; nothing there by default.
+  virtual SafeArea safeArea() const { return {}; }
   // Draws the scene into the back buffer; the picture is readable until Present.
   virtual void Draw(const Scene& scene, const View& view) = 0;
   virtual void Present() = 0;

@@ -1,14 +1,20 @@
 #include "engine/camera.h"
 
-#include <algorithm>
-
 namespace engine {
 
 View::View(Vec2 center, float halfHeight, ScreenSize screen)
     : center_(center), halfHeight_(halfHeight), screen_(screen) {
   float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
-  halfWidth_ = halfHeight * aspect;
-  fieldHalfWidth_ = std::min(halfWidth_, halfHeight * kFieldAspect);
+  fieldHalfHeight_ = halfHeight;
+  fieldHalfWidth_ = halfHeight * kFieldAspect;
+  if (aspect >= kFieldAspect) {
+    halfWidth_ = halfHeight * aspect;
+  } else {
+    // Taller than the field: the field keeps its width and the view grows upwards and
+    // downwards, so a phone's whole screen shows the game.
+    halfWidth_ = fieldHalfWidth_;
+    halfHeight_ = fieldHalfWidth_ / aspect;
+  }
 }
 
 float View::pixelsPerUnit() const {
@@ -34,7 +40,7 @@ bool View::Overlaps(Vec2 min, Vec2 max) const {
 
 bool View::OverlapsField(Vec2 min, Vec2 max) const {
   return max.x >= center_.x - fieldHalfWidth_ && min.x <= center_.x + fieldHalfWidth_ &&
-         max.y >= center_.y - halfHeight_ && min.y <= center_.y + halfHeight_;
+         max.y >= center_.y - fieldHalfHeight_ && min.y <= center_.y + fieldHalfHeight_;
 }
 
 }  // namespace engine

@@ -12,9 +12,16 @@ struct Camera {
 };
 
 // The play field is a portrait frame this wide for its height. A wider window shows
-// scenery beside it, but the field, its edges and what the camera "sees" stay the same
-// as on a phone.
+// scenery beside it and a taller one above and below it, but the field, its edges and
+// what the camera "sees" stay the same as on a phone.
 inline constexpr float kFieldAspect = 9.0f / 16.0f;
+
+// How far down from the top of the screen and up from its bottom the platform's own
+// things reach (a notch, the status bar, a gesture bar), in the picture's pixels.
+struct SafeArea {
+  int top = 0;
+  int bottom = 0;
+};
 
 struct ScreenSize {
   int width = 540;
@@ -22,15 +29,17 @@ struct ScreenSize {
 };
 
 // The camera's view rectangle in world units, and conversions to and from pixels
-// (pixel y grows downwards, as on screens).
+// (pixel y grows downwards, as on screens). The camera's half height is the field's: the
+// view is the field, widened or heightened to the screen's shape, never cut down.
 class View {
  public:
   View(Vec2 center, float halfHeight, ScreenSize screen);
   Vec2 center() const { return center_; }
   float halfWidth() const { return halfWidth_; }
   float halfHeight() const { return halfHeight_; }
-  // Half the play field's width: the view's, but never wider than a portrait frame.
+  // Half the play field's size: a portrait frame in the middle of the view.
   float fieldHalfWidth() const { return fieldHalfWidth_; }
+  float fieldHalfHeight() const { return fieldHalfHeight_; }
   ScreenSize screen() const { return screen_; }
   float pixelsPerUnit() const;
   Vec2 ScreenToWorld(Vec2 pixel) const;
@@ -43,6 +52,7 @@ class View {
   float halfHeight_;
   float halfWidth_;
   float fieldHalfWidth_;
+  float fieldHalfHeight_;
   ScreenSize screen_;
 };
 

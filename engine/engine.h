@@ -50,6 +50,7 @@ class Engine {
   Random& random() { return random_; }
   const Input& input() const { return input_; }
   ScreenSize screen() const { return backend_->screen(); }
+  SafeArea safeArea() const { return backend_->safeArea(); }
   Backend& backend() { return *backend_; }
   Preferences& preferences() { return prefs_ != nullptr ? *prefs_ : backend_->preferences(); }
   Platform& platform() { return backend_->platform(); }

@@ -196,7 +196,7 @@ bool Scene::IsSeenByCamera(const GameObject& object) const {
   float ex = hw * c + hh * sn;
   float ey = hw * sn + hh * c;
   Vec2 p = object.WorldPosition().xy();
-  // The field, not the whole window: beside it is scenery, where nothing is in play yet.
+  // The field, not the whole window: around it is scenery, where nothing is in play yet.
   return view().OverlapsField({p.x - ex, p.y - ey}, {p.x + ex, p.y + ey});
 }
 
@@ -286,13 +286,20 @@ void Scene::DispatchButtons(const Input& input) {
 void Scene::ApplyAnchors() {
   GameObject* cam = mainCamera();
   View v({0.0f, 0.0f}, cam != nullptr ? cam->camera->halfHeight : 5.0f, engine_->screen());
+  const SafeArea safe = engine_->safeArea();
+  auto units = [&](int pixels) { return pixels > 0 ? static_cast<float>(pixels) / v.pixelsPerUnit() : 0.0f; };
+  // Sideways the edges are the field's, where the aliens come in: a wide window's scenery
+  // holds nothing anchored. Upwards and downwards they are the screen's, inside what the
+  // platform keeps for itself (a portrait game's notch and gesture bar lie there), so a
+  // tall phone keeps its top display and its buttons at its edges.
+  const float top = v.halfHeight() - units(safe.top);
+  const float bottom = -v.halfHeight() + units(safe.bottom);
   for (GameObject* o : order_) {
     const Anchor& a = o->anchor;
-    // Sideways the edges are the field's: a wide window's scenery holds nothing anchored.
     if (a.x == Anchor::Edge::Left) o->transform().position.x = -v.fieldHalfWidth() + a.offset.x;
     if (a.x == Anchor::Edge::Right) o->transform().position.x = v.fieldHalfWidth() + a.offset.x;
-    if (a.y == Anchor::Edge::Bottom) o->transform().position.y = -v.halfHeight() + a.offset.y;
-    if (a.y == Anchor::Edge::Top) o->transform().position.y = v.halfHeight() + a.offset.y;
+    if (a.y == Anchor::Edge::Bottom) o->transform().position.y = bottom + a.offset.y;
+    if (a.y == Anchor::Edge::Top) o->transform().position.y = top + a.offset.y;
   }
 }
 

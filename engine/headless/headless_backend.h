@@ -27,6 +27,7 @@ class HeadlessBackend : public Backend {
   float BeginFrame(Input& input) override;
   void DescribeDevice(Input& input) override;
   ScreenSize screen() const override { return screen_; }
+  SafeArea safeArea() const override { return safeArea_; }
   void Draw(const Scene& scene, const View& view) override;
   void Present() override {}
 
@@ -39,6 +40,7 @@ class HeadlessBackend : public Backend {
 
   // Script.
   void SetScreen(ScreenSize s) { screen_ = s; }
+  void SetSafeArea(SafeArea s) { safeArea_ = s; }
   void SetFrameTime(float dt) { frameTime_ = dt; }
   void QueueFrameTimes(const std::vector<float>& times);
   void TouchDown(int id, Vec2 pixel);
@@ -58,6 +60,7 @@ class HeadlessBackend : public Backend {
 
  private:
   ScreenSize screen_{540, 960};
+  SafeArea safeArea_;
   float frameTime_ = 1.0f / 60.0f;
   std::deque<float> queuedTimes_;
   FingerTracker fingers_;

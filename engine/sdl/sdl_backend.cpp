@@ -1,7 +1,6 @@
 #include "engine/sdl/sdl_backend.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <filesystem>
 
@@ -19,11 +18,8 @@ constexpr int kLimiterFps = 60;
 }  // namespace
 
 SDL_Rect SdlBackend::ViewportFor(int w, int h) {
-  w = std::max(1, w);
-  h = std::max(1, h);
-  if (static_cast<float>(w) >= kNarrowestAspect * static_cast<float>(h)) return {0, 0, w, h};
-  int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / kNarrowestAspect)));
-  return {0, (h - vh) / 2, w, vh};
+  // The view takes any shape (see View), so the picture fills the window: no bars.
+  return {0, 0, std::max(1, w), std::max(1, h)};
 }
 
 int SdlBackend::RenderDriverIndex(const std::string& name) {
@@ -251,6 +247,11 @@ void SdlBackend::UpdateGeometry() {
   viewport_ = viewport;
   outputW_ = ow;
   outputH_ = oh;
+  SafeArea safe = options_.safeArea ? options_.safeArea(viewport.w, viewport.h) : SafeArea{};
+  // What a page says about its edges is held to sense: never more than a quarter of the
+  // screen each, so the top display and the buttons stay on it.
+  const int most = viewport.h / 4;
+  safeArea_ = {std::clamp(safe.top, 0, most), std::clamp(safe.bottom, 0, most)};
   input_.SetGeometry(ww, wh, ow, oh, viewport_);
 }
 
@@ -350,13 +351,8 @@ void SdlBackend::CheckVsync(float dt) {
 }
 
 void SdlBackend::Draw(const Scene& scene, const View& view) {
+  // The camera's background (or an opaque picture filling the view) covers the window.
   SDL_RenderSetViewport(renderer_, &viewport_);
-  // Black bars where the picture leaves part of the window; the camera's background
-  // (or an opaque picture filling the view) covers the rest.
-  if (viewport_.x != 0 || viewport_.y != 0 || viewport_.w != outputW_ || viewport_.h != outputH_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
   Color bg{0.0f, 0.0f, 0.0f, 1.0f};
   if (GameObject* cam = scene.mainCamera(); cam != nullptr && cam->camera) bg = cam->camera->background;
   sceneRenderer_->Draw(scene, view, bg);

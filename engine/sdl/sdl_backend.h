@@ -60,6 +60,9 @@ struct SdlBackendOptions {
   // through the renderer (much faster; the same picture). Off: the renderer draws the
   // textured triangles every other renderer draws.
   bool paintPixels = true;
+  // The edges of the screen the platform keeps for itself, asked for each frame with the
+  // picture's size in pixels (a browser page's safe area); unset: none.
+  std::function<SafeArea(int width, int height)> safeArea;
   // The SDL render driver by name ("opengles2", "software", ...); "" takes
   // SDL_RENDER_DRIVER's or SDL's own pick. One that cannot start is an error.
   std::string renderDriver;
@@ -68,18 +71,14 @@ struct SdlBackendOptions {
 // The real backend: an SDL window and renderer, SDL_mixer, SDL_ttf, SDL_image, touches,
 // mouse, keys and the accelerometer.
 //
-// The game picture keeps the camera's height and takes the window's width, so a wider
-// window shows scenery beside the portrait play field (edge-anchored objects stay at the
-// field's edges). A window narrower than 9:16 would cut off the play field's sides, so
-// there the picture stays 9:16 with bars above and below. screen() is the picture's size
-// in real pixels.
+// The game picture is the whole window. A wider window than 9:16 shows scenery beside the
+// portrait play field, a taller one above and below it (see View); screen() is the
+// picture's size in real pixels.
 //
 // Game services are the local client; its screens and the share sheet's notices are an
 // overlay drawn over the finished frame at Present, which takes the input while open.
 class SdlBackend : public Backend {
  public:
-  static constexpr float kNarrowestAspect = kFieldAspect;
-
   // nullptr (with `error`) when there is no display or a font does not open.
   static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string* error);
   ~SdlBackend() override;
@@ -89,6 +88,7 @@ class SdlBackend : public Backend {
   float BeginFrame(Input& input) override;
   void DescribeDevice(Input& input) override;
   ScreenSize screen() const override { return {viewport_.w, viewport_.h}; }
+  SafeArea safeArea() const override { return safeArea_; }
   void Draw(const Scene& scene, const View& view) override;
   void Present() override;
   bool closeRequested() const override { return closeRequested_ || platform_->quitRequested() || !error_.empty(); }
@@ -151,6 +151,7 @@ class SdlBackend : public Backend {
   int vsyncFramesChecked_ = 0;
   float vsyncCheckedTime_ = 0.0f;
   SDL_Rect viewport_{0, 0, 540, 960};
+  SafeArea safeArea_;
   int framesBegun_ = 0;
   int outputW_ = 540;
   int outputH_ = 960;

@@ -1,5 +1,6 @@
-// Nothing covers a text: every state of the real game scene, in both languages and in a
-// phone-shaped, a wide and a tall window, drawn by the real renderer. For each text drawn,
+// Nothing covers a text: every state of the real game scene, in both languages and in
+// windows of the field's shape, wider and taller (phones' whole screens, with and without
+// a safe area), drawn by the real renderer. For each text drawn,
 // nothing drawn after it may touch its box, unless an opaque picture hides it whole or
 // it lies under the exit prompt's shade (which must then be opaque). Set
 // TOLVARIN_SHOT_DIR to keep a picture of each state.
@@ -36,10 +37,17 @@ struct Layout {
   int width;
   int height;
   const char* language;
+  engine::SafeArea safe{};  // a phone's status bar and gesture bar, in pixels
 };
 
+std::string SizeName(const Layout& l) {
+  std::string name = std::to_string(l.width) + "x" + std::to_string(l.height);
+  if (l.safe.top > 0 || l.safe.bottom > 0) name += "-safe" + std::to_string(l.safe.top) + "-" + std::to_string(l.safe.bottom);
+  return name;
+}
+
 // Names the case in test listings instead of its bytes.
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.language << " " << l.width << "x" << l.height; }
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.language << " " << SizeName(l); }
 
 std::string Describe(const Item& item) {
   std::string what = item.object->name();
@@ -155,8 +163,7 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     game::ResetSharedState();
     game::RegisterGameClasses(registry);
     dir = fs::temp_directory_path() /
-          ("tolvarin-layout-" + std::to_string(::getpid()) + "-" + std::to_string(l.width) + "x" +
-           std::to_string(l.height) + "-" + l.language);
+          ("tolvarin-layout-" + std::to_string(::getpid()) + "-" + SizeName(l) + "-" + l.language);
     fs::remove_all(dir);
     engine::SdlBackendOptions o;
     o.windowWidth = l.width;
@@ -169,6 +176,8 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     o.pauseWhenInactive = false;
     o.sound = false;
     o.language = l.language;
+    const engine::SafeArea safe = l.safe;
+    o.safeArea = [safe](int, int) { return safe; };
     o.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     for (int n = 1; n <= 5; ++n) o.achievementIds.push_back(game::AchievementId(n));
     o.leaderboardIds = {game::LeaderboardId()};
@@ -193,7 +202,7 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
 
   std::string Name(const std::string& state) const {
     const Layout& l = GetParam();
-    return std::string(l.language) + "-" + std::to_string(l.width) + "x" + std::to_string(l.height) + "-" + state;
+    return std::string(l.language) + "-" + SizeName(l) + "-" + state;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(eng->Frame()) << eng->error();
@@ -208,14 +217,13 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     return *o;
   }
   void Push(Uint32 type, engine::Vec2 world, int button = SDL_BUTTON_LEFT) {
+    // The picture is the whole window: its pixels are the window's.
     engine::Vec2 px = eng->scene()->view().WorldToScreen(world);
-    // The picture may sit lower in a tall window: events are in window pixels.
-    int offsetY = (GetParam().height - backend->screen().height) / 2;
     SDL_Event e{};
     e.type = type;
     e.button.button = static_cast<Uint8>(button);
     e.button.x = static_cast<int>(px.x);
-    e.button.y = static_cast<int>(px.y) + offsetY;
+    e.button.y = static_cast<int>(px.y);
     SDL_PushEvent(&e);
   }
   void Tap(const std::string& name) {
@@ -342,6 +350,14 @@ TEST_P(RealSceneLayout, GameModeFromTheFirstMenuToBothResultPanels) {
   Open();
   ASSERT_NE(Get("TextTest").text->text, "");
   Check("menu-after-run");
+  // The two-line hint sits apart from BRAIN TEST above it and the button row below it,
+  // not even touching.
+  const Item* hint = Drawn("TextTest");
+  const Item* test = Drawn("testButton");
+  const Item* row = Drawn("shareButton");
+  ASSERT_TRUE(hint && test && row);
+  EXPECT_LE(test->box.y + test->box.h, hint->box.y);
+  EXPECT_LE(hint->box.y + hint->box.h, row->box.y);
 
   // The local leaderboard writes the new record as the record label did, on the game's
   // own panel (its cyan rim).
@@ -416,7 +432,7 @@ TEST_P(RealSceneLayout, TheWalkthroughShowsSceneryBesideItsField) {
   ASSERT_TRUE(eng->LoadSceneNow("start")) << eng->error();
   Frames(45);  // three seconds in: the first caption and the brain
   const engine::View view = eng->scene()->view();
-  const float field = view.halfHeight() * engine::kFieldAspect;
+  const float field = view.fieldHalfWidth();
   if (view.halfWidth() <= field + 0.5f) GTEST_SKIP() << "no room beside the field";
   const float stripW = view.WorldToScreen({-field, 0.0f}).x;
   const float w = static_cast<float>(backend->screen().width), h = static_cast<float>(backend->screen().height);
@@ -443,9 +459,10 @@ TEST_P(RealSceneLayout, TheWalkthroughShowsSceneryBesideItsField) {
 TEST_P(RealSceneLayout, TheFieldKeepsItsPortraitFrameAndTheSidesShowScenery) {
   Open();
   const engine::View view = eng->scene()->view();
-  const float field = view.halfHeight() * engine::kFieldAspect;
+  const float field = view.fieldHalfWidth();
   // Aliens come in just beyond the field's edge, as on a phone.
-  EXPECT_NEAR(Get("alienPosition").WorldPosition().x, field, 0.01f);  // a tall window rounds its bars
+  EXPECT_FLOAT_EQ(Get("alienPosition").WorldPosition().x, 2.8125f);
+  EXPECT_FLOAT_EQ(field, 2.8125f);
   // BEST and SPEED at the field's top corners.
   const Item* best = Drawn("bestCaptionTop");
   const Item* speed = Drawn("TextBrainPower");
@@ -490,13 +507,93 @@ TEST_P(RealSceneLayout, TheFieldKeepsItsPortraitFrameAndTheSidesShowScenery) {
   }
 }
 
+// Whether opaque pictures the whole width of the screen cover every row of it.
+std::string BareRows(const std::vector<Item>& items, float w, float h) {
+  std::vector<std::pair<float, float>> spans;
+  for (const Item& i : items) {
+    if (i.kind == Item::Kind::Sprite && !i.image.empty() && i.alpha >= 0.99f && i.box.x <= 0.0f &&
+        i.box.x + i.box.w >= w) {
+      spans.emplace_back(i.box.y, i.box.y + i.box.h);
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  // Pictures that meet within half a pixel leave no row bare.
+  float reached = 0.0f;
+  for (const auto& [a, b] : spans) {
+    if (a <= reached + 0.5f) reached = std::max(reached, b);
+  }
+  return reached >= h - 0.5f ? "" : "bare from row " + std::to_string(reached) + " of " + std::to_string(h);
+}
+
+// A phone's whole screen: scenery to its edges wherever the tilt takes the background, the
+// top display at its top and the button row at its bottom (inside the safe area), and a
+// touch anywhere on it steers the turret of its half.
+TEST_P(RealSceneLayout, TheWholeScreenShowsTheGameWithItsDisplaysAtTheEdges) {
+  const Layout& l = GetParam();
+  for (const char* sceneName : {"start", "testmode"}) {
+    SCOPED_TRACE(sceneName);
+    ASSERT_TRUE(eng->LoadSceneNow(sceneName)) << eng->error();
+    Frames(45);  // past the walkthrough's fade from black
+    engine::Scene& scene = *eng->scene();
+    engine::GameObject& bg = Get(std::string(sceneName) == "start" ? "bg01" : "bg");
+    const float w = static_cast<float>(backend->screen().width), h = static_cast<float>(backend->screen().height);
+    // The tilt moves the background at most 1.2 each way (BGmove).
+    for (const engine::Vec2 tilt : {engine::Vec2{0.0f, 0.0f}, engine::Vec2{1.2f, 1.2f}, engine::Vec2{-1.2f, -1.2f},
+                                    engine::Vec2{1.2f, -1.2f}, engine::Vec2{-1.2f, 1.2f}}) {
+      bg.transform().position = {tilt.x, tilt.y, bg.transform().position.z};
+      backend->Draw(scene, scene.view());
+      if (scene.view().halfWidth() <= scene.view().fieldHalfWidth()) {
+        EXPECT_EQ(BareRows(backend->drawnItems(), w, h), "") << "tilted " << tilt.x << "," << tilt.y;
+      }
+    }
+  }
+  const engine::View view = eng->scene()->view();
+  const float ppu = view.pixelsPerUnit();
+  const float h = static_cast<float>(backend->screen().height);
+  Frames(1);
+  const Item* bar = Drawn("energybarbox");
+  ASSERT_TRUE(bar);
+  EXPECT_GE(bar->box.y, static_cast<float>(l.safe.top) - 0.5f) << "under the status bar";
+  EXPECT_LE(bar->box.y, static_cast<float>(l.safe.top) + 0.4f * ppu) << "not at the top of the screen";
+  for (const char* button : {"achievementButton", "leaderboardButton", "shareButton", "promoButton"}) {
+    const Item* b = Drawn(button);
+    ASSERT_TRUE(b) << button;
+    const float bottom = b->box.y + b->box.h;
+    EXPECT_LE(bottom, h - static_cast<float>(l.safe.bottom) + 0.5f) << button << " under the gesture bar";
+    EXPECT_GE(bottom, h - static_cast<float>(l.safe.bottom) - 0.25f * ppu) << button << " not at the bottom";
+  }
+  // Touches at the screen's top and bottom corners, out in the scenery on a tall screen.
+  Tap("gameButton");
+  RunUntilState(2, 200);
+  for (int side : {-1, 1}) {
+    for (float y : {view.halfHeight() - 0.05f, -view.halfHeight() + 0.05f}) {
+      const engine::Vec2 at{static_cast<float>(side) * (view.halfWidth() - 0.05f), y};
+      engine::GameObject& turret = Get(side < 0 ? "turretL" : "turretR");
+      turret.transform().rotation = 0.0f;
+      Push(SDL_MOUSEBUTTONDOWN, at);
+      Frames(10);
+      Push(SDL_MOUSEBUTTONUP, at);
+      Frames(1);
+      EXPECT_NE(turret.transform().rotation, 0.0f) << (side < 0 ? "left" : "right") << " turret, touch at y " << y;
+    }
+  }
+}
+
+// The field's own shape (and at a phone's full size), wide, and phones' whole screens;
+// the last two with the status bar and gesture bar a phone's browser reports.
 INSTANTIATE_TEST_SUITE_P(Windows, RealSceneLayout,
-                         ::testing::Values(Layout{540, 960, "en"}, Layout{540, 960, "ko"}, Layout{1280, 720, "en"},
+                         ::testing::Values(Layout{540, 960, "en"}, Layout{540, 960, "ko"}, Layout{1080, 1920, "en"},
+                                           Layout{1080, 1920, "ko"}, Layout{1280, 720, "en"},
                                            Layout{1280, 720, "ko"}, Layout{600, 1300, "en"},
-                                           Layout{600, 1300, "ko"}),
+                                           Layout{600, 1300, "ko"}, Layout{360, 800, "en"}, Layout{360, 800, "ko"},
+                                           Layout{390, 844, "en"}, Layout{390, 844, "ko"}, Layout{412, 915, "en"},
+                                           Layout{412, 915, "ko"}, Layout{1080, 2400, "en"},
+                                           Layout{1080, 2400, "ko"}, Layout{390, 844, "en", {47, 34}},
+                                           Layout{1080, 2400, "ko", {130, 63}}),
                          [](const ::testing::TestParamInfo<Layout>& p) {
-                           return std::string(p.param.language) + "_" + std::to_string(p.param.width) + "x" +
-                                  std::to_string(p.param.height);
+                           std::string name = std::string(p.param.language) + "_" + SizeName(p.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace

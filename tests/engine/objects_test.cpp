@@ -181,36 +181,66 @@ TEST_F(ObjectsTest, ButtonsAndClipEventsShowAndHideAnyObject) {
   EXPECT_FALSE(prompt.activeSelf());
 }
 
-TEST_F(ObjectsTest, AnchoredObjectsKeepToTheFieldsEdgesOnAnyScreen) {
+// Sideways an anchor keeps to the field's edge, where the aliens come in; upwards and
+// downwards to the screen's, inside its safe area. Seen by the camera is the field only.
+TEST_F(ObjectsTest, AnchoredObjectsKeepToTheFieldsSidesAndTheScreensTopAndBottom) {
   GameObject& edge = game.Get("edge");
+  GameObject& foot = game.Get("foot");
   struct Case {
     ScreenSize screen;
-    float x;  // the field's right edge, less the offset
-    bool seen;  // a sprite just inside the window's right edge
+    engine::SafeArea safe;
+    float top, bottom;  // the edges anchors keep to
+    bool seenBeside;    // a sprite just inside the window's right edge
+    bool seenAbove;     // and just inside its top edge
   };
   const Case cases[] = {
-      {{540, 960}, 2.8125f - 0.5f, true},
-      {{1080, 1080}, 2.8125f - 0.5f, false},  // wide: the field keeps its portrait width
-      {{1280, 720}, 2.8125f - 0.5f, false},
-      {{500, 1000}, 2.5f - 0.5f, true},  // narrower than the field: the view's edge
+      {{540, 960}, {}, 5.0f, -5.0f, true, true},
+      {{1080, 1080}, {}, 5.0f, -5.0f, false, true},  // wide: the field keeps its portrait width
+      {{1280, 720}, {}, 5.0f, -5.0f, false, true},
+      {{500, 1000}, {}, 5.625f, -5.625f, true, false},  // tall: and its height, scenery above
+      {{1080, 2400}, {}, 6.25f, -6.25f, true, false},
+      // 192 pixels a unit: a status bar of 120 and a gesture bar of 48.
+      {{1080, 2400}, {120, 48}, 5.625f, -6.0f, true, false},
+      {{540, 960}, {96, 0}, 4.0f, -5.0f, true, true},  // a notch reaches into the field
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
+    SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + " safe " +
+                 std::to_string(c.safe.top) + "," + std::to_string(c.safe.bottom));
     game.backend.SetScreen(c.screen);
+    game.backend.SetSafeArea(c.safe);
     ASSERT_TRUE(game.Step(1));
-    EXPECT_FLOAT_EQ(edge.transform().position.x, c.x);
-    EXPECT_FLOAT_EQ(edge.transform().position.y, 4.0f);
-    // Seen by the camera means inside the field, not in the scenery beside it.
+    EXPECT_FLOAT_EQ(edge.transform().position.x, 2.8125f - 0.5f);
+    EXPECT_FLOAT_EQ(foot.transform().position.x, -2.8125f + 0.5f);
+    EXPECT_FLOAT_EQ(edge.transform().position.y, c.top - 1.0f);
+    EXPECT_FLOAT_EQ(foot.transform().position.y, c.bottom + 1.0f);
     View view = game.engine->scene()->view();
+    EXPECT_FLOAT_EQ(view.fieldHalfWidth(), 2.8125f);
+    EXPECT_FLOAT_EQ(view.fieldHalfHeight(), 5.0f);
     GameObject& probe = game.Get("edge");
     probe.sprite = Sprite{};
     probe.sprite->size = {0.2f, 0.2f};
     Vec3 keep = probe.transform().position;
     probe.transform().position = {view.halfWidth() - 0.15f, 0.0f, 0.0f};
-    EXPECT_EQ(game.engine->scene()->IsSeenByCamera(probe), c.seen);
+    EXPECT_EQ(game.engine->scene()->IsSeenByCamera(probe), c.seenBeside);
+    probe.transform().position = {0.0f, view.halfHeight() - 0.15f, 0.0f};
+    EXPECT_EQ(game.engine->scene()->IsSeenByCamera(probe), c.seenAbove);
     probe.transform().position = keep;
     probe.sprite.reset();
   }
+}
+
+// A tall screen shows the whole field, its width edge to edge, and more above and below.
+TEST_F(ObjectsTest, ATallScreensViewIsTheFieldHeightened) {
+  const View view({0.0f, 0.0f}, 5.0f, {1080, 2400});
+  EXPECT_FLOAT_EQ(view.halfWidth(), 2.8125f);
+  EXPECT_FLOAT_EQ(view.halfHeight(), 6.25f);
+  EXPECT_FLOAT_EQ(view.pixelsPerUnit(), 192.0f);
+  const Vec2 corner = view.WorldToScreen({-2.8125f, 5.0f});
+  EXPECT_NEAR(corner.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(corner.y, 240.0f, 1e-3f);
+  const Vec2 middle = view.ScreenToWorld({540.0f, 1200.0f});
+  EXPECT_FLOAT_EQ(middle.x, 0.0f);
+  EXPECT_FLOAT_EQ(middle.y, 0.0f);
 }
 
 }  // namespace

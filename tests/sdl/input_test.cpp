@@ -86,13 +86,12 @@ TEST_F(SdlInputTest, AFingerGoesThroughItsPhasesAtWindowPixels) {
   EXPECT_TRUE(Frame().empty());
 }
 
-// A window taller than 9:16 letterboxes the picture. SDL's renderer hands finger
-// positions over relative to the viewport the frame was drawn with, so a finger on the
-// picture's top edge is at its row 0, whatever the bars above it.
-TEST(SdlInputLetterboxed, FingersLandOnThePictureWhereTheyTouchTheWindow) {
+// A window taller than 9:16 is the picture, all of it: the view grows above and below the
+// field, so a finger anywhere, up to the window's very edges, lands where it touches.
+TEST(SdlInputTallWindow, FingersLandOnThePictureWhereTheyTouchTheWindow) {
   engine::SdlBackendOptions o;
   o.font = TOLVARIN_TEST_FONT;
-  o.dataDir = sdltest::TempDir("data-input-letterboxed");
+  o.dataDir = sdltest::TempDir("data-input-tall");
   o.fixedFrameTime = 1.0f / 60.0f;
   o.pauseWhenInactive = false;
   o.windowWidth = 540;
@@ -103,24 +102,21 @@ TEST(SdlInputLetterboxed, FingersLandOnThePictureWhereTheyTouchTheWindow) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   Input input;
   backend->BeginFrame(input);
+  ASSERT_EQ(backend->screen().width, 540);
+  ASSERT_EQ(backend->screen().height, 1170);
   SDL_Rect picture = engine::SdlBackend::ViewportFor(540, 1170);
-  ASSERT_EQ(picture.y, 105);
-  ASSERT_EQ(picture.h, 960);
+  ASSERT_EQ(picture.y, 0);
+  ASSERT_EQ(picture.h, 1170);
   // As each drawn frame leaves it.
   SDL_RenderSetViewport(backend->renderer(), &picture);
-  struct Case {
-    float windowY;   // window pixels
-    float pictureY;  // where the game sees it
-  } cases[] = {{105.0f, 0.0f}, {300.0f, 195.0f}, {585.0f, 480.0f}, {1065.0f, 960.0f},
-               {20.0f, 0.0f} /* in the bar: the picture's edge */};
   SDL_FingerID id = 40;
-  for (const Case& c : cases) {
-    PushFinger(SDL_FINGERDOWN, id, 0.5f, c.windowY / 1170.0f);
+  for (float y : {0.0f, 20.0f, 585.0f, 1150.0f, 1170.0f}) {
+    PushFinger(SDL_FINGERDOWN, id, 0.5f, y / 1170.0f);
     backend->BeginFrame(input);
-    ASSERT_EQ(input.touches().size(), 1u) << c.windowY;
-    EXPECT_NEAR(input.touches()[0].position.x, 270.0f, 0.5f) << c.windowY;
-    EXPECT_NEAR(input.touches()[0].position.y, c.pictureY, 0.5f) << c.windowY;
-    PushFinger(SDL_FINGERUP, id, 0.5f, c.windowY / 1170.0f);
+    ASSERT_EQ(input.touches().size(), 1u) << y;
+    EXPECT_NEAR(input.touches()[0].position.x, 270.0f, 0.5f) << y;
+    EXPECT_NEAR(input.touches()[0].position.y, y, 0.5f) << y;
+    PushFinger(SDL_FINGERUP, id, 0.5f, y / 1170.0f);
     backend->BeginFrame(input);
     backend->BeginFrame(input);
     ++id;

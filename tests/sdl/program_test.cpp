@@ -111,11 +111,11 @@ TEST(Program, TheLargestWindowWithoutAScreenOpensSmallerAndSaysSo) {
   EXPECT_EQ(p.height, 2048);
 }
 
-TEST(Program, ANarrowWindowKeepsTheFieldWidthWithBarsAboveAndBelow) {
+TEST(Program, ATallWindowIsThePictureEdgeToEdge) {
   Picture p = LoadPng(Shot("narrow", "--windowed 400x1000"));
-  // The picture stays 9:16 inside the window: 400 x 711.
+  // No bars: the view grows above and below the field instead.
   EXPECT_EQ(p.width, 400);
-  EXPECT_EQ(p.height, 711);
+  EXPECT_EQ(p.height, 1000);
 }
 
 TEST(Program, ABrokenSceneFileExitsOneNamingTheFile) {
