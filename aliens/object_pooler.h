@@ -16,7 +16,12 @@ namespace game {
 // a copy just hides it.
 class ObjectPooler : public engine::Behaviour {
  public:
-  static inline thread_local ObjectPooler* SharedInstance = nullptr;
+  // The pool everyone uses: the last one created, until it is destroyed.
+  struct StartValues {
+    ObjectPooler* SharedInstance = nullptr;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local ObjectPooler*& SharedInstance = shared.SharedInstance;
 
   std::vector<ObjectPoolItem> itemsToPool;
   std::vector<engine::GameObject*> pooledObjects;
@@ -34,5 +39,8 @@ class ObjectPooler : public engine::Behaviour {
  private:
   engine::GameObject* MakeCopy(const engine::GameObject& original);
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local ObjectPooler::StartValues ObjectPooler::shared{};
 
 }  // namespace game

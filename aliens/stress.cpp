@@ -4,7 +4,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 #include "frontend/se_manager.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 
 namespace game {
 
@@ -39,14 +39,14 @@ void stress::OnTriggerEnter(engine::GameObject& other) {
     ShowEffect("FX");
     // The whole shield flickers with the blow, if it has a clip for it.
     if (other.clips) other.clips->Play("hit");
-    TestManager::senergy -= 1;
-    TestManager::sh = 1;
+    TestManagerValues::senergy -= 1;
+    TestManagerValues::sh = 1;
     // The half opposite to the side it struck; the centre line shocks neither.
     const float x = self.WorldPosition().x;
     if (x > 0.0f) {
-      TestManager::lB = 1;
+      TestManagerValues::lB = 1;
     } else if (x < 0.0f) {
-      TestManager::rB = 1;
+      TestManagerValues::rB = 1;
     }
     self.SetActive(false);
   }

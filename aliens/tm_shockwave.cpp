@@ -2,7 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 
 namespace game {
 
@@ -19,14 +19,14 @@ void tm_shockwave::End() {
   ReadName();
   if (objName == "shockwave") {
     gameObject().SetActive(false);
-    TestManager::state = 7;
+    TestManagerValues::state = 7;
   } else if (objName == "ImageHscorePanel") {
-    TestManager::state = 6;
+    TestManagerValues::state = 6;
   } else if (objName == "ImageScorePanel") {
-    TestManager::state = 6;
+    TestManagerValues::state = 6;
   } else if (objName == "TextAdsWait") {
     gameObject().SetActive(false);
-    TestManager::state = 5;
+    TestManagerValues::state = 5;
   }
 }
 

@@ -5,23 +5,13 @@
 
 #include <SDL.h>
 
+#include "engine/path_list.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find(sep, start);
-    if (end == std::string::npos) end = s.size();
-    if (end > start) parts.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 bool IsFile(const fs::path& p) {
   std::error_code ec;
@@ -48,7 +38,7 @@ std::vector<std::string> DefaultAssetRoots() {
   // An installed program uses its own copy only: falling back to the folders it was
   // built from would hide a broken install on the machine it was built on.
   if (std::optional<std::string> installed = InstalledAssetRoot()) return {*installed};
-  return Split(TOLVARIN_BUILD_ASSET_DIRS, '|');
+  return engine::SplitPathList(TOLVARIN_BUILD_ASSET_DIRS);
 }
 
 FontChoice FindFont(const std::string& option, const std::vector<std::string>& assetRoots) {
@@ -68,7 +58,7 @@ FontChoice FindFont(const std::string& option, const std::vector<std::string>& a
   std::vector<fs::path> dirs;
   for (const std::string& root : assetRoots) dirs.push_back(fs::path(root) / "fonts");
   if (!InstalledAssetRoot()) {
-    for (const std::string& root : Split(TOLVARIN_BUILD_ASSET_DIRS, '|')) dirs.push_back(fs::path(root) / "fonts");
+    for (const std::string& root : engine::SplitPathList(TOLVARIN_BUILD_ASSET_DIRS)) dirs.push_back(fs::path(root) / "fonts");
   }
   dirs.push_back(TOLVARIN_SYSTEM_FONT_DIR);
   for (const fs::path& dir : dirs) {

@@ -1,18 +1,14 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <limits>
+
+#include "engine/parse_number.h"
 
 namespace app {
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
+using engine::ParseNumber;
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   size_t x = text.find_first_of("xX");

@@ -6,26 +6,9 @@
 
 namespace bench {
 
-namespace {
-
-std::vector<std::string> AssetRoots() {
-  std::vector<std::string> roots;
-  std::string all = TOLVARIN_REAL_ASSETS;
-  size_t start = 0;
-  while (true) {
-    size_t sep = all.find('|', start);
-    roots.push_back(all.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
-  return roots;
-}
-
-}  // namespace
-
 HeavyRun::HeavyRun(uint64_t seed, bool holdEnergy) : holdEnergy_(holdEnergy) {
   game::ResetSharedState();
-  game_ = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, AssetRoots(), seed);
+  game_ = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), seed);
   game_->backend.SetFrameTime(kFrameTime);
   if (!game_->Load("testmode")) {
     error_ = game_->engine->error();

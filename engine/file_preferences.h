@@ -32,7 +32,7 @@ class FilePreferences : public MemoryPreferences {
   std::string path_;
   std::string openProblem_;
   bool lastWriteOk_ = true;
-  bool keepOff_ = false;  // an unreadable file that could not be kept aside stays untouched
+  bool writable_ = true;  // false when the file on disk could not be kept aside: it stays untouched
   WriteReport report_;
 };
 

@@ -17,8 +17,13 @@ class GameStart : public engine::Behaviour {
  public:
   // Shared for the whole process. `ko`: 1 = Korean device, set when the scene starts.
   // `state`: the pending step, 0 = none; one slot, so a later event replaces it.
-  static inline thread_local int ko = 0;
-  static inline thread_local int state = 0;
+  struct StartValues {
+    int ko = 0;
+    int state = 0;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local int& ko = shared.ko;
+  static inline thread_local int& state = shared.state;
 
   engine::GameObject* rhand = nullptr;
   engine::GameObject* lhand = nullptr;
@@ -58,5 +63,8 @@ class GameStart : public engine::Behaviour {
   bool ApplyStep(int code);
   void SetPose(int value);
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local GameStart::StartValues GameStart::shared{};
 
 }  // namespace game

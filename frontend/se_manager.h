@@ -14,7 +14,11 @@ namespace game {
 class SEmanager : public engine::Behaviour {
  public:
   // The player everyone uses: the first one alive, until its scene is unloaded.
-  static inline thread_local SEmanager* instance = nullptr;
+  struct StartValues {
+    SEmanager* instance = nullptr;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local SEmanager*& instance = shared.instance;
 
   engine::SoundRef buttonSE;
   engine::SoundRef ex1SE;
@@ -44,6 +48,9 @@ class SEmanager : public engine::Behaviour {
  private:
   void Play(const engine::SoundRef& clip, float volumeScale);
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local SEmanager::StartValues SEmanager::shared{};
 
 // Plays through the current player, if there is one.
 template <class Op>

@@ -3,7 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
 #include "frontend/game_start.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void textKo::Start() { label = gameObject().text ? &*gameObject().text : nullptr
 void textKo::Update() {
   if (label == nullptr) return;
   // Written every frame, so a line changed meanwhile shows on the next one.
-  const bool korean = TestManager::ko == 1 || GameStart::ko == 1;
+  const bool korean = TestManagerValues::ko == 1 || GameStart::ko == 1;
   label->text = korean ? JoinLines(textKor01, textKor02, textKor03) : JoinLines(textEn01, textEn02, textEn03);
 }
 

@@ -6,6 +6,7 @@
 #include "aliens/alien_waves.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"
+#include "frontend/test_manager_values.h"
 
 namespace engine {
 class ClassRegistry;
@@ -15,28 +16,10 @@ class GameObject;
 namespace game {
 
 // The game scene's controller: the state machine of a run in either mode, the turrets,
-// the waves, the brain shock and the reports at the end.
-class TestManager : public engine::Behaviour {
+// the waves, the brain shock and the reports at the end. Its shared values are
+// `TestManagerValues`.
+class TestManager : public engine::Behaviour, public TestManagerValues {
  public:
-  // Values shared with the other classes; they live as long as the game's thread (one
-  // game per thread, so the simulator can run many at once). The values here are those
-  // at program start; the scene's start step resets most of them.
-  static inline thread_local int senergy = 10;          // shield hits still to take
-  static inline thread_local int state = 0;             // state code 0..10
-  static inline thread_local int sh = 0;                // 1 = shake the camera once
-  static inline thread_local float ti = 0.0f;           // run time: the score
-  static inline thread_local float topscore = 0.0f;     // best as stored when the scene opened
-  static inline thread_local int adcount = 0;           // 3, 2, 1 over the scene's run ends
-  static inline thread_local int testmode = 0;          // 1 = brain test
-  static inline thread_local int rB = 0;                // 1 = show a right-half shock
-  static inline thread_local int lB = 0;                // 1 = show a left-half shock
-  static inline thread_local int rBrainFd = 0;          // last test's right-brain percentage
-  static inline thread_local int lBrainFd = 0;          // last test's left-brain percentage
-  static inline thread_local float brainpower = 0.0f;   // speed bonus, in steps of 0.01
-  static inline thread_local float count = 0.0f;        // countdown seconds
-  static inline thread_local int textcount2text = 0;    // game-mode starts since the hint wrapped
-  static inline thread_local int ko = 0;                // 1 = Korean device
-
   // Scene objects.
   engine::GameObject* toptextOj = nullptr;
   engine::GameObject* brtextOj = nullptr;

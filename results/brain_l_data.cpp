@@ -2,11 +2,11 @@
 
 #include "engine/class_registry.h"
 #include "frontend/se_manager.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 
 namespace game {
 
-int brainLData::Percentage() const { return TestManager::rBrainFd; }
+int brainLData::Percentage() const { return TestManagerValues::rBrainFd; }
 
 void brainLData::PlayStartSound() { PlaySound(&SEmanager::PlayScoreCountSE); }
 

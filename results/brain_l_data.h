@@ -14,7 +14,11 @@ class brainLData : public BrainGauge {
  public:
   // 1 = start the fill on the gauge's next frame. Raised by every run end; 1 at program
   // start so the first showing of the gauge fills too.
-  static inline thread_local int laa = 1;
+  struct StartValues {
+    int laa = 1;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local int& laa = shared.laa;
 
   engine::GameObject* brainL = nullptr;  // the picture that grows
 
@@ -26,5 +30,8 @@ class brainLData : public BrainGauge {
   engine::GameObject* Picture() const override { return brainL; }
   void PlayStartSound() override;
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local brainLData::StartValues brainLData::shared{};
 
 }  // namespace game

@@ -13,7 +13,11 @@ namespace game {
 class brainRData : public BrainGauge {
  public:
   // 1 = start the fill on the gauge's next frame; same life as brainLData::laa.
-  static inline thread_local int raa = 1;
+  struct StartValues {
+    int raa = 1;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local int& raa = shared.raa;
 
   engine::GameObject* brainR = nullptr;  // the picture that grows
 
@@ -24,5 +28,8 @@ class brainRData : public BrainGauge {
   int Percentage() const override;
   engine::GameObject* Picture() const override { return brainR; }
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local brainRData::StartValues brainRData::shared{};
 
 }  // namespace game

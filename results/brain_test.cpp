@@ -4,7 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 
 namespace game {
 
@@ -37,8 +37,8 @@ void ShowIf(engine::GameObject* picture, bool shown) {
 void brainTest::Update() { PickVerdict(); }
 
 void brainTest::PickVerdict() {
-  const int l = TestManager::lBrainFd;
-  const int r = TestManager::rBrainFd;
+  const int l = TestManagerValues::lBrainFd;
+  const int r = TestManagerValues::rBrainFd;
   for (const VerdictRow& row : kVerdicts) {
     const int side = row.leftSide ? l : r;
     if (side < row.low || side > row.high) continue;

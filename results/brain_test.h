@@ -14,7 +14,11 @@ namespace game {
 class brainTest : public engine::Behaviour {
  public:
   // Verdict last picked, 1..7; 0 until the first. Kept across scenes.
-  static inline thread_local int brainText = 0;
+  struct StartValues {
+    int brainText = 0;
+  };
+  static thread_local StartValues shared;
+  static inline thread_local int& brainText = shared.brainText;
 
   // One picture per verdict, 1..7 in this order.
   engine::GameObject* Varesco = nullptr;
@@ -36,5 +40,8 @@ class brainTest : public engine::Behaviour {
 
   static void Register(engine::ClassRegistry& registry);
 };
+
+// Out of the class: the start values are only complete once the class is.
+inline thread_local brainTest::StartValues brainTest::shared{};
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 #include "frontend/saved_keys.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 #include "results/game_services_ids.h"
 
 namespace game {
@@ -31,9 +31,9 @@ struct AchievementReport {
 
   void operator()(bool success) const {
     if (!success) return;
-    TestManager::brainpower = TestManager::brainpower + 0.01f;
+    TestManagerValues::brainpower = TestManagerValues::brainpower + 0.01f;
     engine::Preferences& prefs = engine->preferences();
-    Store(prefs, SavedKeys::brp2, TestManager::brainpower);
+    Store(prefs, SavedKeys::brp2, TestManagerValues::brainpower);
     Store(prefs, SavedKeys::Achievement(achievementNo), 1);
     if (confirmed) confirmed();
   }

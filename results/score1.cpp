@@ -2,7 +2,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 #include "results/number_text.h"
 
 namespace game {
@@ -19,8 +19,8 @@ void score1::Update() {
 }
 
 bool score1::TextFor(const std::string& name, std::string& out) {
-  const float ti = TestManager::ti;
-  const float topscore = TestManager::topscore;
+  const float ti = TestManagerValues::ti;
+  const float topscore = TestManagerValues::topscore;
   if (name == "TextCount") {
     // Blank until the run's clock has started.
     out = ti == 0.0f ? std::string() : FloatText(ti);
@@ -35,7 +35,7 @@ bool score1::TextFor(const std::string& name, std::string& out) {
     // A run that ties the best shows no gap rather than "-0".
     out = gap == 0.0f ? std::string() : "-" + FloatText(gap);
   } else if (name == "TextCount2") {
-    out = std::to_string(static_cast<int>(TestManager::count) + 1);
+    out = std::to_string(static_cast<int>(TestManagerValues::count) + 1);
   } else {
     return false;
   }

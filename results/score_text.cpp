@@ -4,7 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
-#include "main/test_manager.h"
+#include "frontend/test_manager_values.h"
 #include "results/brain_test.h"
 #include "results/number_text.h"
 
@@ -65,7 +65,7 @@ void scoreText::Start() {
 }
 
 void scoreText::Update() {
-  if (TestManager::ko == 1) {
+  if (TestManagerValues::ko == 1) {
     SetTextKor();
   } else {
     SetTextEn();
@@ -82,21 +82,21 @@ void scoreText::Write(bool korean) {
     const int verdict = brainTest::brainText;
     if (verdict >= 1 && verdict <= 7) label->text = kVerdictLines[static_cast<size_t>(verdict - 1)].In(korean);
   } else if (objName == "TextTest") {
-    if (TestManager::testmode == 1) {
+    if (TestManagerValues::testmode == 1) {
       // The notice belongs to the test itself: once the wait text (7) or the test's
       // result (5, then 10) is up it would only be in the way.
-      const int st = TestManager::state;
+      const int st = TestManagerValues::state;
       label->text = st == 7 || st == 5 || st == 10 ? "" : kTestNotice.In(korean);
       return;
     }
     // The line shown lags the count by a frame: a fresh label starts blank.
     label->text = hintText;
-    const int n = TestManager::textcount2text;
+    const int n = TestManagerValues::textcount2text;
     if (n < 1 || n > 5) return;
     hintText = kHints[static_cast<size_t>(n - 1)].In(korean);
-    if (n == 5) TestManager::textcount2text = 0;
+    if (n == 5) TestManagerValues::textcount2text = 0;
   } else if (objName == "TextBrainPower") {
-    const float x = TestManager::brainpower + 1.0f;
+    const float x = TestManagerValues::brainpower + 1.0f;
     if (x == 1.0f) {
       label->text = kSpeedBase.In(korean);
     } else if (x == 2.0f) {

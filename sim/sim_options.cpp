@@ -1,18 +1,12 @@
 #include "sim/sim_options.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "engine/parse_number.h"
 
 namespace sim {
 
-namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-}  // namespace
+using engine::ParseNumber;
 
 std::string SimUsage() {
   std::string bots;

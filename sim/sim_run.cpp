@@ -43,6 +43,137 @@ class Watch {
 
 int SideOf(float x) { return x > 0.0f ? 1 : x < 0.0f ? -1 : 0; }
 
+bool StepFrame(engine::HeadlessGame& game, RunResult& r) {
+  bool ok = game.Step(1);
+  ++r.frames;
+  return ok;
+}
+
+// Into the mode through its button, as a finger would; false (with the reason in the
+// result) when no run starts.
+bool EnterMode(engine::HeadlessGame& game, const RunSetup& setup, RunResult& r) {
+  StepFrame(game, r);
+  GameObject* button = game.Find(setup.brainTest ? "testButton" : "gameButton");
+  if (button == nullptr) {
+    r.error = "the game scene has no mode button";
+    return false;
+  }
+  const int tapId = 5;
+  game.TouchWorld(tapId, button->WorldPosition().xy());
+  StepFrame(game, r);
+  game.backend.TouchUp(tapId);
+  StepFrame(game, r);
+  if (game::TestManager::state != 1) {
+    r.error = "the mode button did not start a run";
+    return false;
+  }
+  return true;
+}
+
+// The aliens on screen, as the bot sees them before the frame.
+BotView Look(const engine::Scene& scene, Watch& aliens, float botTime) {
+  BotView view;
+  view.time = botTime;
+  aliens.Refresh(scene);
+  for (Watched& w : aliens.items()) {
+    if (scene.IsSeenByCamera(*w.object)) view.aliens.push_back(w.object->WorldPosition().xy());
+  }
+  return view;
+}
+
+// Puts the bot's fingers down, moves or lifts them, as its hands say.
+void PlaceFingers(engine::HeadlessGame& game, const BotHands& hands, bool fingerDown[2]) {
+  const std::optional<Vec2>* wanted[2] = {&hands.left, &hands.right};
+  for (int f = 0; f < 2; ++f) {
+    if (wanted[f]->has_value()) {
+      Vec2 pixel = game.ToScreen(**wanted[f]);
+      if (fingerDown[f]) {
+        game.backend.TouchMove(f, pixel);
+      } else {
+        game.backend.TouchDown(f, pixel);
+      }
+      fingerDown[f] = true;
+    } else if (fingerDown[f]) {
+      game.backend.TouchUp(f);
+      fingerDown[f] = false;
+    }
+  }
+}
+
+void CountSpawns(Watch& aliens, float t, int phase, RunResult& r) {
+  for (Watched& w : aliens.items()) {
+    bool active = w.object->activeInHierarchy();
+    Vec2 p = active ? w.object->WorldPosition().xy() : w.last;
+    // A fresh alien, or one hidden and sent out again within the frame (it jumps out).
+    bool spawned = active && (!w.wasActive || std::fabs(p.x) > std::fabs(w.last.x) + 1.0f);
+    if (spawned) {
+      int side = SideOf(p.x);
+      (side < 0 ? r.spawnedLeft : r.spawnedRight) += 1;
+      r.events.push_back({t, phase, RunEvent::Kind::Spawn, side});
+    }
+    w.wasActive = active;
+    w.last = p;
+  }
+}
+
+// Effects that showed up this frame, counted by side while the run is played.
+void CountShown(Watch& watch, RunEvent::Kind kind, int& left, int& right, bool playing, float t, int phase,
+                RunResult& r) {
+  for (Watched& w : watch.items()) {
+    bool active = w.object->activeInHierarchy();
+    if (active && !w.wasActive && playing) {
+      int side = SideOf(w.object->WorldPosition().x);
+      if (side < 0) ++left;
+      if (side > 0) ++right;
+      r.events.push_back({t, phase, kind, side});
+    }
+    w.wasActive = active;
+  }
+}
+
+// Frames until the shield is gone or the time is up; false when the engine stopped.
+bool PlayUntilOver(engine::HeadlessGame& game, Bot& bot, const RunSetup& setup, RunResult& r) {
+  engine::Scene& scene = *game.engine->scene();
+  Watch aliens("alien"), hits("FX"), shots("pfx");
+  const int playState = setup.brainTest ? 3 : 2;
+  bool playing = false;
+  bool fingerDown[2] = {false, false};
+  float botTime = 0.0f;
+  const uint64_t limit = static_cast<uint64_t>(setup.maxSeconds / SimRun::kFrameTime) + 2000;
+
+  for (uint64_t n = 0; n < limit; ++n) {
+    // The bot looks and puts its fingers down before the frame, as a player would.
+    const BotView view = Look(scene, aliens, botTime);
+    BotHands hands;
+    if (playing) bot.Act(view, hands);
+    PlaceFingers(game, hands, fingerDown);
+    if (!StepFrame(game, r)) {
+      r.error = game.engine->error().empty() ? "the engine stopped" : game.engine->error();
+      return false;
+    }
+    botTime += SimRun::kFrameTime;
+    const int state = game::TestManager::state;
+    if (state == playState) playing = true;
+
+    // What came and went on screen this frame.
+    const float t = game::TestManager::ti;
+    const int phase = SimRun::PhaseAt(t);
+    aliens.Refresh(scene);
+    hits.Refresh(scene);
+    shots.Refresh(scene);
+    CountSpawns(aliens, t, phase, r);
+    CountShown(hits, RunEvent::Kind::Shock, r.shocksLeft, r.shocksRight, playing, t, phase, r);
+    CountShown(shots, RunEvent::Kind::Shot, r.shotLeft, r.shotRight, playing, t, phase, r);
+
+    if (playing && state != playState) break;  // the shield is gone
+    if (playing && t > setup.maxSeconds) {
+      r.timedOut = true;
+      break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int SimRun::PhaseAt(float t) {
@@ -73,111 +204,7 @@ RunResult SimRun::Play(const RunSetup& setup) {
     r.error = game.engine->error();
     return r;
   }
-  auto step = [&]() {
-    bool ok = game.Step(1);
-    ++r.frames;
-    return ok;
-  };
-  step();
-
-  // Into the mode through its button, as a finger would.
-  GameObject* button = game.Find(setup.brainTest ? "testButton" : "gameButton");
-  if (button == nullptr) {
-    r.error = "the game scene has no mode button";
-    return r;
-  }
-  const int tapId = 5;
-  game.TouchWorld(tapId, button->WorldPosition().xy());
-  step();
-  game.backend.TouchUp(tapId);
-  step();
-  if (TestManager::state != 1) {
-    r.error = "the mode button did not start a run";
-    return r;
-  }
-
-  engine::Scene& scene = *game.engine->scene();
-  Watch aliens("alien"), hits("FX"), shots("pfx");
-  const int playState = setup.brainTest ? 3 : 2;
-  bool playing = false;
-  bool fingerDown[2] = {false, false};
-  float botTime = 0.0f;
-  const uint64_t limit = static_cast<uint64_t>(setup.maxSeconds / kFrameTime) + 2000;
-
-  for (uint64_t n = 0; n < limit; ++n) {
-    // The bot looks and puts its fingers down before the frame, as a player would.
-    BotView view;
-    view.time = botTime;
-    aliens.Refresh(scene);
-    for (Watched& w : aliens.items()) {
-      if (scene.IsSeenByCamera(*w.object)) view.aliens.push_back(w.object->WorldPosition().xy());
-    }
-    BotHands hands;
-    if (playing) bot->Act(view, hands);
-    const std::optional<Vec2>* wanted[2] = {&hands.left, &hands.right};
-    for (int f = 0; f < 2; ++f) {
-      if (wanted[f]->has_value()) {
-        Vec2 pixel = game.ToScreen(**wanted[f]);
-        if (fingerDown[f]) {
-          game.backend.TouchMove(f, pixel);
-        } else {
-          game.backend.TouchDown(f, pixel);
-        }
-        fingerDown[f] = true;
-      } else if (fingerDown[f]) {
-        game.backend.TouchUp(f);
-        fingerDown[f] = false;
-      }
-    }
-
-    if (!step()) {
-      r.error = game.engine->error().empty() ? "the engine stopped" : game.engine->error();
-      return r;
-    }
-    botTime += kFrameTime;
-    const int state = TestManager::state;
-    if (state == playState) playing = true;
-
-    // What came and went on screen this frame.
-    const float t = TestManager::ti;
-    const int phase = PhaseAt(t);
-    aliens.Refresh(scene);
-    hits.Refresh(scene);
-    shots.Refresh(scene);
-    for (Watched& w : aliens.items()) {
-      bool active = w.object->activeInHierarchy();
-      Vec2 p = active ? w.object->WorldPosition().xy() : w.last;
-      // A fresh alien, or one hidden and sent out again within the frame (it jumps out).
-      bool spawned = active && (!w.wasActive || std::fabs(p.x) > std::fabs(w.last.x) + 1.0f);
-      if (spawned) {
-        int side = SideOf(p.x);
-        (side < 0 ? r.spawnedLeft : r.spawnedRight) += 1;
-        r.events.push_back({t, phase, RunEvent::Kind::Spawn, side});
-      }
-      w.wasActive = active;
-      w.last = p;
-    }
-    auto shown = [&](Watch& watch, RunEvent::Kind kind, int& left, int& right) {
-      for (Watched& w : watch.items()) {
-        bool active = w.object->activeInHierarchy();
-        if (active && !w.wasActive && playing) {
-          int side = SideOf(w.object->WorldPosition().x);
-          if (side < 0) ++left;
-          if (side > 0) ++right;
-          r.events.push_back({t, phase, kind, side});
-        }
-        w.wasActive = active;
-      }
-    };
-    shown(hits, RunEvent::Kind::Shock, r.shocksLeft, r.shocksRight);
-    shown(shots, RunEvent::Kind::Shot, r.shotLeft, r.shotRight);
-
-    if (playing && state != playState) break;  // the shield is gone
-    if (playing && t > setup.maxSeconds) {
-      r.timedOut = true;
-      break;
-    }
-  }
+  if (!EnterMode(game, setup, r) || !PlayUntilOver(game, *bot, setup, r)) return r;
   r.survival = TestManager::ti;
   if (setup.brainTest && !r.timedOut) {
     r.brainLeft = TestManager::lBrainFd;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/path_list.h"
+
 namespace engine {
 
 HeadlessGame::HeadlessGame(std::function<void(ClassRegistry&)> registerClasses, std::vector<std::string> assetRoots,
@@ -15,17 +17,7 @@ HeadlessGame::HeadlessGame(std::function<void(ClassRegistry&)> registerClasses, 
 
 std::vector<std::string> HeadlessGame::DefaultAssetRoots() {
 #ifdef TOLVARIN_ASSET_DIRS
-  std::vector<std::string> roots;
-  std::string all = TOLVARIN_ASSET_DIRS;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t sep = all.find('|', start);
-    std::string part = all.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-    if (!part.empty()) roots.push_back(part);
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
-  return roots;
+  return SplitPathList(TOLVARIN_ASSET_DIRS);
 #else
   return {"assets"};
 #endif

@@ -35,43 +35,52 @@ void ReplayPlayer::Tap(Input& input, float& dt, const View& view) {
   } else {
     const ReplayFrame& frame = file_->frames()[played_];
     dt = frame.dt;
-    bool back = false;
-    std::vector<ReplayEvent> due;
-    auto live = [&](int id) -> Finger* {
-      for (Finger& f : fingers_) {
-        if (f.id == id && !f.lifted) return &f;
-      }
-      return nullptr;
-    };
-    for (const ReplayEvent& e : frame.events) {
-      Vec2 pixel = FieldUnits::ToPixel({e.x, e.y}, view);
-      switch (e.kind) {
-        case ReplayEvent::Kind::FingerDown: fingers_.push_back({e.id, pixel}); break;
-        case ReplayEvent::Kind::FingerMove:
-          if (Finger* f = live(e.id)) {
-            f->pixel = pixel;
-            f->moved = true;
-          }
-          break;
-        case ReplayEvent::Kind::FingerUp:
-          if (Finger* f = live(e.id)) {
-            f->pixel = pixel;
-            f->lifted = true;
-          }
-          break;
-        case ReplayEvent::Kind::Back: back = true; break;
-        case ReplayEvent::Kind::Acceleration:
-          acceleration_ = {static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z)};
-          break;
-        case ReplayEvent::Kind::ButtonTap: taps_.push_back(e.text); break;
-        case ReplayEvent::Kind::ServiceDone: due.push_back(e); break;
-        default: break;
-      }
-    }
-    input.SetBackDown(back);
-    services_.SetDue(std::move(due));
+    PlayEvents(frame, input, view);
   }
   input.SetAcceleration(acceleration_);
+  HandOverTouches(input);
+}
+
+void ReplayPlayer::PlayEvents(const ReplayFrame& frame, Input& input, const View& view) {
+  bool back = false;
+  std::vector<ReplayEvent> due;
+  auto live = [&](int id) -> Finger* {
+    for (Finger& f : fingers_) {
+      if (f.id == id && !f.lifted) return &f;
+    }
+    return nullptr;
+  };
+  for (const ReplayEvent& e : frame.events) {
+    Vec2 pixel = FieldUnits::ToPixel({e.x, e.y}, view);
+    switch (e.kind) {
+      case ReplayEvent::Kind::FingerDown: fingers_.push_back({e.id, pixel}); break;
+      case ReplayEvent::Kind::FingerMove:
+        if (Finger* f = live(e.id)) {
+          f->pixel = pixel;
+          f->moved = true;
+        }
+        break;
+      case ReplayEvent::Kind::FingerUp:
+        if (Finger* f = live(e.id)) {
+          f->pixel = pixel;
+          f->lifted = true;
+        }
+        break;
+      case ReplayEvent::Kind::Back: back = true; break;
+      case ReplayEvent::Kind::Acceleration:
+        acceleration_ = {static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z)};
+        break;
+      case ReplayEvent::Kind::ButtonTap: taps_.push_back(e.text); break;
+      case ReplayEvent::Kind::ServiceDone: due.push_back(e); break;
+      default: break;
+    }
+  }
+  input.SetBackDown(back);
+  services_.SetDue(std::move(due));
+}
+
+// Each finger once in its phase; lifted ones are dropped after their last showing.
+void ReplayPlayer::HandOverTouches(Input& input) {
   std::vector<Touch> touches;
   std::vector<Finger> kept;
   for (Finger& f : fingers_) {

@@ -47,6 +47,8 @@ class ReplayPlayer : public FrameTap {
     bool lifted = false;
   };
   void Diverge(const std::string& what);
+  void PlayEvents(const ReplayFrame& frame, Input& input, const View& view);
+  void HandOverTouches(Input& input);
 
   const ReplayFile* file_;
   StateDigest::Describer game_;

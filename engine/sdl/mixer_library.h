@@ -11,7 +11,8 @@ namespace engine {
 // with its decoders (MIDI, tracker, FLAC, MP3, Opus...) it maps some thirty libraries,
 // which a start that has not shown its first frame yet has no use for. Holds the mixer
 // functions the game uses. In the browser the mixer is linked in and the table points
-// at it directly.
+// at it directly. Load is one of the platform parts (platform_parts.h): desktop_parts.cpp
+// here, engine/web/web_parts.cpp in the browser.
 class MixerLibrary {
  public:
   // SDL_mixer 2's library name on Linux.

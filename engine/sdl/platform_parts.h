@@ -1,27 +1,56 @@
 #pragma once
 
-// The parts of the SDL backend that differ between the desktop and the browser build,
-// chosen in one place. A browser has no legacy store to carry over, keeps its data
-// folder in IndexedDB, shares through the page and opens links in its tabs.
-#include "engine/services/encrypted_legacy_store.h"  // the file name, on both
+#include <functional>
+#include <memory>
+#include <string>
 
-#ifdef __EMSCRIPTEN__
-#include "engine/web/absent_legacy_store.h"
-#include "engine/web/page_link_opener.h"
-#include "engine/web/synced_file_preferences.h"
-#include "engine/web/web_share_sheet.h"
-namespace engine {
-using PlatformLegacyStore = AbsentLegacyStore;
-using PlatformPreferences = SyncedFilePreferences;
-using PlatformLinkOpener = PageLinkOpener;
-}  // namespace engine
-#else
 #include "engine/file_preferences.h"
-#include "engine/sdl/desktop_link_opener.h"
-#include "engine/sdl/desktop_share_sheet.h"
+#include "engine/services.h"
+
 namespace engine {
-using PlatformLegacyStore = EncryptedLegacyStore;
-using PlatformPreferences = FilePreferences;
-using PlatformLinkOpener = DesktopLinkOpener;
+
+// The parts of the SDL backend that differ between the desktop and the browser. Each
+// platform defines them in a file of its own (desktop_parts.cpp beside this one,
+// engine/web/web_parts.cpp in the browser), and the build links the one for its
+// platform. A browser has no legacy store to carry over, keeps its data folder in
+// IndexedDB, shares through the page and opens links in its tabs.
+class PlatformParts {
+ public:
+  using Log = std::function<void(const std::string&)>;
+  using Told = std::function<void(const std::string&)>;
+
+  // Opens links the platform's way; Poll collects answers that come later.
+  class LinkOpener {
+   public:
+    virtual ~LinkOpener() = default;
+    virtual void Open(const std::string& url) = 0;
+    virtual void Poll() = 0;
+  };
+
+  // `saved` is told where a desktop kept a copy of a shared picture, `downloaded` the
+  // name a browser downloaded one under when it has no share sheet.
+  static std::unique_ptr<ShareSheet> MakeShareSheet(Log log, Told saved, Told downloaded,
+                                                    const std::string& picturesDir);
+  static std::unique_ptr<FilePreferences> MakePreferences(const std::string& path, FilePreferences::WriteReport report);
+  // The earlier version's store in `dataDir`; `file` is where its file is ("" where
+  // there is none).
+  static std::unique_ptr<LegacyStore> MakeLegacyStore(const std::string& dataDir, Log log, std::string* file);
+  static std::unique_ptr<LinkOpener> MakeLinkOpener(Log log);
+  // The name the game services see.
+  static std::string Name();
+
+ protected:
+  // A platform's own opener behind the interface.
+  template <class Opener>
+  class LinkOpenerOf : public LinkOpener {
+   public:
+    explicit LinkOpenerOf(Log log) : opener_(std::move(log)) {}
+    void Open(const std::string& url) override { opener_.Open(url); }
+    void Poll() override { opener_.Poll(); }
+
+   private:
+    Opener opener_;
+  };
+};
+
 }  // namespace engine
-#endif

@@ -80,12 +80,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
-#ifdef __EMSCRIPTEN__
-  share_ = std::make_unique<WebShareSheet>(log, [this](const std::string& name) { overlay_->ShowDownloaded(name); });
-#else
-  share_ = std::make_unique<DesktopShareSheet>(
-      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); }, options.picturesDir);
-#endif
+  share_ = PlatformParts::MakeShareSheet(
+      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
+      [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
@@ -119,11 +116,11 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     }
   }
   auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
-  preferences_ = std::make_unique<PlatformPreferences>(JoinPath(dataDir, "preferences.json"), report);
+  preferences_ = PlatformParts::MakePreferences(JoinPath(dataDir, "preferences.json"), report);
   if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
   gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
                                                       LocalGameServices::SystemClock, report);
-  legacy_ = std::make_unique<PlatformLegacyStore>(JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName)), log);
+  legacy_ = PlatformParts::MakeLegacyStore(dataDir, log, &legacyFile_);
 
   // Pictures made once are kept in the cache folder for the next start.
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
@@ -170,11 +167,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     // Fingers down now end here: the game gets their lift, then nothing until it closes.
     input_.LiftAll();
   });
-#ifdef __EMSCRIPTEN__
-  platformName_ = "Browser";
-#else
-  platformName_ = SDL_GetPlatform();
-#endif
+  platformName_ = PlatformParts::Name();
   UpdateGeometry();
   return true;
 }

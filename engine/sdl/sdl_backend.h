@@ -115,7 +115,7 @@ class SdlBackend : public Backend {
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
   const SaveMonitor& saves() const { return *saves_; }
-  const std::string& legacyStoreFile() const { return legacy_->path(); }
+  const std::string& legacyStoreFile() const { return legacyFile_; }
   LocalGameServices& localServices() { return *gameServices_; }
   ServicesOverlay& overlay() { return *overlay_; }
   const ServicesCatalog& servicesCatalog() const { return catalog_; }
@@ -151,9 +151,10 @@ class SdlBackend : public Backend {
   std::unique_ptr<DataFolderLock> folderLock_;
   std::unique_ptr<SaveMonitor> saves_;
   bool saveNoticeDue_ = false;
-  std::unique_ptr<PlatformPreferences> preferences_;
+  std::unique_ptr<FilePreferences> preferences_;
   std::unique_ptr<LocalGameServices> gameServices_;
-  std::unique_ptr<PlatformLegacyStore> legacy_;
+  std::unique_ptr<LegacyStore> legacy_;
+  std::string legacyFile_;
   std::unique_ptr<ShareSheet> share_;
   ServicesCatalog catalog_;
   std::unique_ptr<ServicesOverlay> overlay_;

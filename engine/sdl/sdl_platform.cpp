@@ -16,7 +16,7 @@ void SdlPlatform::OpenLink(const std::string& url) {
   // The store's app takes its own links there.
   if (SDL_OpenURL(url.c_str()) != 0) Log("cannot open " + url + ": " + SDL_GetError());
 #else
-  links_.Open(StoreWebPage(url));
+  links_->Open(StoreWebPage(url));
 #endif
 }
 

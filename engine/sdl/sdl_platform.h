@@ -14,12 +14,12 @@ namespace engine {
 class SdlPlatform : public Platform {
  public:
   explicit SdlPlatform(SDL_Renderer* renderer)
-      : renderer_(renderer), links_([this](const std::string& line) { Log(line); }) {}
+      : renderer_(renderer), links_(PlatformParts::MakeLinkOpener([this](const std::string& line) { Log(line); })) {}
 
   // Store links open the store's web page, since only phones have its app.
   void OpenLink(const std::string& url) override;
   // Hears back from links opened earlier; once a frame.
-  void PollLinks() { links_.Poll(); }
+  void PollLinks() { links_->Poll(); }
   void Quit() override { quitRequested_ = true; }
   // $XDG_CACHE_HOME/tolvarin or ~/.cache/tolvarin, else a private mkdtemp folder
   // (CacheFolder); made on first use.
@@ -42,7 +42,7 @@ class SdlPlatform : public Platform {
   bool quitRequested_ = false;
   bool frameDrawn_ = false;
   std::string cacheDir_;
-  PlatformLinkOpener links_;
+  std::unique_ptr<PlatformParts::LinkOpener> links_;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/services/encrypted_legacy_store.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/parse_number.h"
 #include "engine/services/crypto_library.h"
 #include "engine/services/legacy_store_file.h"
 
@@ -23,9 +23,7 @@ EncryptedLegacyStore::EncryptedLegacyStore(std::string path, LogLine log, std::s
 
 std::optional<float> EncryptedLegacyStore::ReadNumber(std::string_view text) {
   float v = 0.0f;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+  if (!ParseNumber(text, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.h"
+#include "engine/damaged_store.h"
 #include "engine/json_reader.h"
 
 namespace engine {
@@ -88,6 +89,71 @@ bool LocalGameServices::ParseTimestamp(const std::string& text, int64_t* unixSec
   return true;
 }
 
+namespace {
+
+using Problems = std::vector<std::string>;
+
+// An entry's date, or 1970 with a note of the problem.
+int64_t ReadDate(const nlohmann::json& entry, const char* key, const std::string& where, Problems& problems) {
+  int64_t t = 0;
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_string() || !LocalGameServices::ParseTimestamp(it->get<std::string>(), &t)) {
+    problems.push_back(where + " is not a date from 1970 to 9999 like \"2026-12-29T23:40:12Z\"; 1970 is taken");
+    return 0;
+  }
+  return t;
+}
+
+std::map<std::string, LocalGameServices::Best> ReadBests(const nlohmann::json& boards, Problems& problems) {
+  std::map<std::string, LocalGameServices::Best> bests;
+  if (!boards.is_object()) {
+    problems.push_back("\"leaderboards\" is not an object");
+    return bests;
+  }
+  for (const auto& item : boards.items()) {
+    std::string where = "leaderboard \"" + item.key() + "\"";
+    const nlohmann::json& entry = item.value();
+    auto score = entry.is_object() && entry.contains("score")
+                     ? JsonReader::ToInteger(entry["score"], std::numeric_limits<int64_t>::min(),
+                                             std::numeric_limits<int64_t>::max())
+                     : std::nullopt;
+    if (!score) {
+      problems.push_back(where + " has no whole-number score of 64 bits");
+      continue;
+    }
+    LocalGameServices::Best b;
+    b.score = *score;
+    b.postedAt = ReadDate(entry, "date", where + " date", problems);
+    bests[item.key()] = b;
+  }
+  return bests;
+}
+
+std::map<std::string, LocalGameServices::Achievement> ReadAchievements(const nlohmann::json& list,
+                                                                        Problems& problems) {
+  std::map<std::string, LocalGameServices::Achievement> achievements;
+  if (!list.is_object()) {
+    problems.push_back("\"achievements\" is not an object");
+    return achievements;
+  }
+  for (const auto& item : list.items()) {
+    std::string where = "achievement \"" + item.key() + "\"";
+    const nlohmann::json& entry = item.value();
+    if (!entry.is_object() || !entry.contains("percent") || !entry["percent"].is_number() ||
+        !(entry["percent"].get<double>() >= 0.0 && entry["percent"].get<double>() <= 100.0)) {
+      problems.push_back(where + " has no percent from 0 to 100");
+      continue;
+    }
+    LocalGameServices::Achievement a;
+    a.percent = entry["percent"].get<double>();
+    if (a.unlocked()) a.unlockedAt = ReadDate(entry, "unlocked", where + " unlock date", problems);
+    achievements[item.key()] = a;
+  }
+  return achievements;
+}
+
+}  // namespace
+
 void LocalGameServices::Load() {
   RemoveStaleTemporaries(path_);
   std::error_code ec;
@@ -105,88 +171,27 @@ void LocalGameServices::Load() {
     if (j.contains("version") && j["version"] != kFormatVersion) {
       Bad("\"version\"", "is " + j["version"].dump() + ", this build reads " + std::to_string(kFormatVersion));
     }
-    auto date = [&](const nlohmann::json& entry, const char* key, const std::string& where) -> int64_t {
-      int64_t t = 0;
-      auto it = entry.find(key);
-      if (it == entry.end() || !it->is_string() || !ParseTimestamp(it->get<std::string>(), &t)) {
-        problems.push_back(where + " is not a date from 1970 to 9999 like \"2026-12-29T23:40:12Z\"; 1970 is taken");
-        return 0;
-      }
-      return t;
-    };
-    if (j.contains("leaderboards")) {
-      const nlohmann::json& boards = j["leaderboards"];
-      if (!boards.is_object()) {
-        problems.push_back("\"leaderboards\" is not an object");
-      } else {
-        for (const auto& item : boards.items()) {
-          std::string where = "leaderboard \"" + item.key() + "\"";
-          const nlohmann::json& entry = item.value();
-          auto score = entry.is_object() && entry.contains("score")
-                           ? JsonReader::ToInteger(entry["score"], std::numeric_limits<int64_t>::min(),
-                                                   std::numeric_limits<int64_t>::max())
-                           : std::nullopt;
-          if (!score) {
-            problems.push_back(where + " has no whole-number score of 64 bits");
-            continue;
-          }
-          Best b;
-          b.score = *score;
-          b.postedAt = date(entry, "date", where + " date");
-          bests[item.key()] = b;
-        }
-      }
-    }
-    if (j.contains("achievements")) {
-      const nlohmann::json& list = j["achievements"];
-      if (!list.is_object()) {
-        problems.push_back("\"achievements\" is not an object");
-      } else {
-        for (const auto& item : list.items()) {
-          std::string where = "achievement \"" + item.key() + "\"";
-          const nlohmann::json& entry = item.value();
-          if (!entry.is_object() || !entry.contains("percent") || !entry["percent"].is_number() ||
-              !(entry["percent"].get<double>() >= 0.0 && entry["percent"].get<double>() <= 100.0)) {
-            problems.push_back(where + " has no percent from 0 to 100");
-            continue;
-          }
-          Achievement a;
-          a.percent = entry["percent"].get<double>();
-          if (a.unlocked()) a.unlockedAt = date(entry, "unlocked", where + " unlock date");
-          achievements[item.key()] = a;
-        }
-      }
-    }
+    if (j.contains("leaderboards")) bests = ReadBests(j["leaderboards"], problems);
+    if (j.contains("achievements")) achievements = ReadAchievements(j["achievements"], problems);
   } catch (const std::exception& e) {
-    std::string aside = UnusedAsideName(path_);
-    std::filesystem::rename(path_, aside, ec);
-    if (ec) {
-      // Leave it where it is and write nothing over it: the player's records may be in it.
-      writable_ = false;
-      log_(path_ + ": cannot read the saved game services (" + e.what() + ") nor move it aside (" + ec.message() +
-           "); nothing new will be saved over it");
-    } else {
-      setAside_ = aside;
-      log_(path_ + ": cannot read the saved game services (" + e.what() + "); moved to " + aside +
-           " and started empty");
-    }
+    DamagedStore damage(path_, "the saved game services", "empty");
+    damage.Unreadable(e.what());
+    TakeOver(damage);
     return;
   }
   achievements_ = std::move(achievements);
   bests_ = std::move(bests);
   if (problems.empty()) return;
-  std::string list;
-  for (const std::string& p : problems) list += (list.empty() ? "" : "; ") + p;
-  std::string why;
-  std::string aside = KeepCopyAside(path_, text, &why);
-  if (aside.empty()) {
-    writable_ = false;
-    log_(path_ + ": " + list + "; the file cannot be copied aside (" + why + "), so nothing new is saved over it");
-    return;
-  }
-  setAside_ = aside;
-  log_(path_ + ": " + list + "; the rest is kept (the file as it was is in " + aside + ")");
-  Save(achievements_, bests_);
+  DamagedStore damage(path_, "the saved game services", "empty");
+  damage.PartlyBad(problems, text);
+  TakeOver(damage);
+  if (writable_) Save(achievements_, bests_);
+}
+
+void LocalGameServices::TakeOver(const DamagedStore& damage) {
+  writable_ = damage.writable();
+  setAside_ = damage.aside();
+  log_(damage.message());
 }
 
 bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class DamagedStore;
+
 // A game-services client that lives on this machine: one local player, always signed in,
 // best scores and achievement progress kept in a small JSON file in the data folder.
 //
@@ -64,6 +66,8 @@ class LocalGameServices : public GameServices {
 
  private:
   void Load();
+  // Takes what became of a damaged file: where it went, whether it may be written over.
+  void TakeOver(const DamagedStore& damage);
   bool Save(const std::map<std::string, Achievement>& achievements, const std::map<std::string, Best>& bests);
   void Finish(Completion done, bool success);
 
@@ -76,7 +80,7 @@ class LocalGameServices : public GameServices {
   std::map<std::string, Best> bests_;
   std::deque<std::function<void()>> pending_;
   std::string setAside_;
-  bool writable_ = true;  // false when an unreadable file could not be moved out of the way
+  bool writable_ = true;  // false when the file on disk could not be kept aside: it stays untouched
 };
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ class BootFlow : public ::testing::Test {
     play.backend.TouchUp(3);
     ASSERT_TRUE(play.Step(1)) << play.engine->error();
   }
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 9};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 9};
 };
 
 TEST_F(BootFlow, EveryRealSceneLoads) {

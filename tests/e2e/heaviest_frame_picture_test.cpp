@@ -22,7 +22,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ const fs::path kReference = fs::path(TOLVARIN_E2E_FIXTURES) / "heaviest_frame.pn
 // the late waves looking as a well-defended run would.
 std::unique_ptr<engine::HeadlessGame> PlayToTheHeaviestFrame() {
   game::ResetSharedState();
-  auto play = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, e2e::RealAssetRoots(), 7);
+  auto play = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 7);
   play->backend.SetFrameTime(1.0f / 60.0f);
   if (!play->Load("testmode")) {
     ADD_FAILURE() << play->engine->error();

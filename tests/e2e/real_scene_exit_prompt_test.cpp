@@ -5,7 +5,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ class RealSceneExitPrompt : public ::testing::Test {
   }
   size_t ServiceCalls() { return play.backend.fakeServices().calls().size(); }
 
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 3};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 3};
 };
 
 TEST_F(RealSceneExitPrompt, NoMenuButtonBehindTheOpenPromptActs) {

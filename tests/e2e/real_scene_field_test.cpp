@@ -10,7 +10,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ class RealSceneField : public ::testing::Test {
       ASSERT_TRUE(play.Step(1)) << play.engine->error();
     }
   }
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 5};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 5};
 };
 
 TEST_F(RealSceneField, TheShockwaveSweepsTheWholeFieldOfALatePhaseBeforeAnyPanelShows) {

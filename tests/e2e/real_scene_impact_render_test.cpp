@@ -12,12 +12,12 @@
 
 #include "aliens/object_pooler.h"
 #include "engine/engine.h"
+#include "engine/headless/headless_game.h"
 #include "engine/sdl/sdl_backend.h"
 #include "frontend/saved_keys.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class ImpactRender : public ::testing::TestWithParam<const char*> {
     backend = engine::SdlBackend::Create(o, &error);
     ASSERT_TRUE(backend) << error;
     engine::EngineConfig config;
-    config.assetRoots = e2e::RealAssetRoots();
+    config.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     config.seed = 5;
     eng = std::make_unique<engine::Engine>(*backend, registry, config);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -10,7 +10,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ class RealSceneImpact : public ::testing::Test {
     return o;
   }
   std::vector<GameObject*> Shown(const char* tag) { return play.engine->scene()->FindActiveWithTag(tag); }
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 5};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 5};
 };
 
 TEST_F(RealSceneImpact, AShotDownAlienBurstsWithAFlashARingAndSparksSizedToIt) {

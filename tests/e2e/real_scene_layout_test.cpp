@@ -18,13 +18,13 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/headless/headless_game.h"
 #include "engine/sdl/sdl_backend.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
 #include "results/game_services_ids.h"
 #include "results/number_text.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     o.pauseWhenInactive = false;
     o.sound = false;
     o.language = l.language;
-    o.assetRoots = e2e::RealAssetRoots();
+    o.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     for (int n = 1; n <= 5; ++n) o.achievementIds.push_back(game::AchievementId(n));
     o.leaderboardIds = {game::LeaderboardId()};
     o.scoreText = game::LeaderboardScoreText;  // as the program sets them
@@ -180,7 +180,7 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     backend->KeepDrawnItems(true);
     backend->KeepPresentedFrame(true);
     engine::EngineConfig config;
-    config.assetRoots = e2e::RealAssetRoots();
+    config.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
     config.seed = 11;
     eng = std::make_unique<engine::Engine>(*backend, registry, config);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -8,7 +8,6 @@
 #include "frontend/build_settings.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ TEST_F(RealSceneMenu, ThePromotionButtonOpensThePageOfTheGameItShows) {
   std::map<int, int> shown;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
-    engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), seed};
+    engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), seed};
     ASSERT_TRUE(play.Load("testmode")) << play.engine->error();
     ASSERT_TRUE(play.Step(1));
     const std::string& image = play.Get("promoButton").sprite->image;

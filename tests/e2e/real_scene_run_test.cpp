@@ -6,7 +6,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ class RealSceneRun : public ::testing::Test {
     }
     FAIL() << "state " << TestManager::state << " after " << seconds << " s, waiting for " << state << " and " << shown;
   }
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 3};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 3};
 };
 
 TEST_F(RealSceneRun, AnUndefendedGameRunEndsInANewBestThenTheRecordButtons) {

@@ -12,7 +12,6 @@
 #include "frontend/saved_keys.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ class RealWalkthrough : public ::testing::Test {
     play.backend.SetFrameTime(kFrame);
   }
   bool InGame() { return play.engine->scene() != nullptr && play.engine->scene()->name() == "testmode"; }
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), 4};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 4};
 };
 
 // What one side's demonstration did, frame by frame.

@@ -11,7 +11,6 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
-#include "tests/e2e/e2e_support.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void Mix(uint64_t& h, uint64_t v) {
 // waves come late in the fifth cycle).
 Trace PlayRun(uint64_t seed, engine::Vec2 left, engine::Vec2 right, float holdEnergyUntil) {
   game::ResetSharedState();
-  engine::HeadlessGame play{game::RegisterGameClasses, e2e::RealAssetRoots(), seed};
+  engine::HeadlessGame play{game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), seed};
   play.backend.SetFrameTime(1.0f / 60.0f);
   Trace t;
   if (!play.Load("testmode")) {

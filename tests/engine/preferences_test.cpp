@@ -117,7 +117,7 @@ TEST_F(PreferencesTest, AnUnreadableStoreThatCannotBeMovedAsideIsNeverWrittenOve
   const std::string broken = "{ not json";
   std::ofstream(longPath) << broken;
   engine::FilePreferences p(longPath);
-  EXPECT_NE(p.openProblem().find("nor move them aside"), std::string::npos) << p.openProblem();
+  EXPECT_NE(p.openProblem().find("nor move it aside"), std::string::npos) << p.openProblem();
   EXPECT_EQ(p.GetInt("ztset", 0), 0);
   p.SetInt("ztset", 1);
   EXPECT_FALSE(p.lastWriteOk());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: SDL only in the desktop and browser backends, no engine file
-# reaching into the game, platform-free services free of the backends, each engine folder
-# one target over its own sources, and no sources at the repository root.
+# reaching into the game, platform-free services free of the backends, the core free of
+# the replays, the backends beside each other, the game's folders in one order, each engine folder one target over its
+# own sources, and no sources at the repository root.
 # usage: check_layout.sh [ROOT]   (exits 1 and lists every breach)
 set -uo pipefail
 root="${1:-.}"
@@ -45,13 +46,42 @@ while IFS= read -r hit; do breach "$hit: the game includes a backend"; done \
 while IFS= read -r hit; do breach "$hit: platform-free services include a backend"; done \
   < <(includes 'engine/(sdl|web|headless)/' engine/services)
 
-# The core sees neither the backends nor the services built on it.
+# The core sees neither the backends, the services nor the replays built on it.
 for d in "${engine_dirs[@]}"; do
-  [[ $d =~ ^engine/(sdl|web|headless|services)(/|$) ]] && continue
+  [[ $d =~ ^engine/(sdl|web|headless|services|replay)(/|$) ]] && continue
   while IFS= read -r hit; do
     case "${hit%%:*}" in "$d"/*/*) continue ;; esac
-    breach "$hit: the engine core includes a backend or the services"
-  done < <(includes 'engine/(sdl|web|headless|services)/' "$d")
+    breach "$hit: the engine core includes a backend, the services or the replays"
+  done < <(includes 'engine/(sdl|web|headless|services|replay)/' "$d")
+done
+
+# The backends are siblings: none includes another, but for the platform part that the
+# build picks (engine/web/*_parts.cpp fills in the SDL backend's platform_parts.h).
+for b in sdl web headless; do
+  case $b in sdl) others='web|headless' ;; web) others='sdl|headless' ;; headless) others='sdl|web' ;; esac
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    if [ "$b" = web ] && [[ $file == engine/web/*_parts.cpp ]] && [[ $hit == *'"engine/sdl/'* ]]; then continue; fi
+    breach "$hit: the $b backend includes a sibling backend"
+  done < <(includes "engine/($others)/" "engine/$b")
+done
+
+# The game's folders point one way: game -> main -> aliens, results -> frontend. A
+# folder includes only those below it, never one beside or above it (nor the programs).
+game_rank() {
+  case $1 in
+    frontend) echo 0 ;; aliens | results) echo 1 ;; main) echo 2 ;; game) echo 3 ;; *) echo 4 ;;
+  esac
+}
+for d in "${game_dirs[@]}"; do
+  rank=$(game_rank "$d")
+  while IFS= read -r hit; do
+    target=${hit#*#*include*[\"<]}
+    target=${target%%/*}
+    [ "$target" = "$d" ] && continue
+    [ "$(game_rank "$target")" -lt "$rank" ] && continue
+    breach "$hit: $d includes $target, which is not below it"
+  done < <(includes '(main|aliens|results|frontend|game|app|sim)/' "$d")
 done
 
 # One folder, one target, built from its own sources.

@@ -18,7 +18,18 @@ clean_tree() {
   printf 'add_library(services STATIC store.cpp)\n' > engine/services/CMakeLists.txt
   printf '#include "engine/services/store.h"\n' > engine/headless/fake.cpp
   printf 'add_library(headless STATIC fake.cpp)\n' > engine/headless/CMakeLists.txt
-  printf '#include "engine/scene.h"\n#include "main/laser.h"\n' > main/laser.cpp
+  mkdir -p engine/replay engine/web frontend aliens results game
+  printf '#include "engine/sdl/platform_parts.h"\n#include "engine/web/web_share_sheet.h"\n' > engine/web/web_parts.cpp
+  printf '#include "engine/web/web_share_sheet.h"\n' > engine/web/web_share_sheet.cpp
+  printf 'add_library(web STATIC web_parts.cpp web_share_sheet.cpp)\n' > engine/web/CMakeLists.txt
+  printf '#include "engine/sdl/platform_parts.h"\n' > engine/sdl/desktop_parts.cpp
+  printf '#include "engine/scene.h"\n' > engine/replay/replay_file.cpp
+  printf 'add_library(replay STATIC replay_file.cpp)\n' > engine/replay/CMakeLists.txt
+  printf '#include "engine/scene.h"\n#include "main/laser.h"\n#include "aliens/stress.h"\n#include "results/score1.h"\n#include "frontend/se_manager.h"\n#include "engine/replay/state_digest.h"\n' > main/laser.cpp
+  printf '#include "frontend/se_manager.h"\n' > frontend/se_manager.cpp
+  printf '#include "aliens/stress.h"\n#include "frontend/se_manager.h"\n' > aliens/stress.cpp
+  printf '#include "results/score1.h"\n#include "frontend/test_manager_values.h"\n' > results/score1.cpp
+  printf '#include "main/test_manager.h"\n#include "aliens/stress.h"\n' > game/game_register.cpp
   printf '#include <SDL.h>\n#include "main/laser.h"\n' > app/main.cpp
   printf 'x\n' > README.md
 }
@@ -43,6 +54,16 @@ clean_tree; printf '#include "engine/sdl/text_cache.h"\n' >> engine/services/sto
 clean_tree; printf '#include "engine/headless/fake.h"\n' >> engine/scene.cpp; expect fail "the core includes a backend"
 clean_tree; printf '#include "engine/services/store.h"\n' >> engine/scene.cpp; expect fail "the core includes the services"
 clean_tree; printf '#include "main/test_manager.h"\n' >> engine/headless/fake.cpp; expect fail "the engine includes the game"
+clean_tree; printf '#include "engine/replay/replay_file.h"\n' >> engine/scene.cpp; expect fail "the core includes the replays"
+clean_tree; printf '#include "engine/web/page_loop.h"\n' >> engine/sdl/window.cpp; expect fail "the SDL backend includes the browser's"
+clean_tree; printf '#include "engine/sdl/sdl_input.h"\n' >> engine/web/web_share_sheet.cpp; expect fail "the browser's backend includes SDL's outside its platform part"
+clean_tree; printf '#include "engine/sdl/window.h"\n' >> engine/headless/fake.cpp; expect fail "the headless backend includes SDL's"
+clean_tree; printf '#include "engine/headless/fake.h"\n' >> engine/web/web_parts.cpp; expect fail "the platform part includes the headless backend"
+clean_tree; printf '#include "main/test_manager.h"\n' >> aliens/stress.cpp; expect fail "aliens include the controller above them"
+clean_tree; printf '#include "results/score1.h"\n' >> frontend/se_manager.cpp; expect fail "frontend includes results above it"
+clean_tree; printf '#  include "game/game_register.h"\n' >> main/laser.cpp; expect fail "the controller includes the game above it"
+clean_tree; printf '#include "results/score1.h"\n' >> aliens/stress.cpp; expect fail "aliens include results beside them"
+clean_tree; printf '#include "app/command_line.h"\n' >> frontend/se_manager.cpp; expect fail "the game includes the program"
 clean_tree; printf '#include <SDL.h>\n' >> main/laser.cpp; expect fail "the game includes SDL"
 clean_tree; printf '#include <box2d/box2d.h>\n' >> main/laser.cpp; expect fail "the game includes Box2D"
 clean_tree; printf '#include "engine/sdl/window.h"\n' >> main/laser.cpp; expect fail "the game includes a backend"

@@ -1,12 +1,12 @@
 #include "LegacyStoreTool.h"
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 
+#include "engine/parse_number.h"
 #include "engine/services/crypto_library.h"
 #include "engine/services/encrypted_legacy_store.h"
 #include "engine/services/legacy_store_file.h"
@@ -17,8 +17,7 @@ constexpr const char* kName = "tolvarin_legacy_store";
 
 std::optional<int> WholeNumber(const std::string& text) {
   int v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  if (!engine::ParseNumber(text, v)) return std::nullopt;
   return v;
 }
 

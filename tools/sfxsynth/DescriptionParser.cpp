@@ -91,6 +91,32 @@ Waveform ReadWave(const json& value, const Context& ctx) {
   ctx.Fail("unknown waveform '" + name + "' (expected sine, square, saw, triangle or noise)");
 }
 
+void ReadVibrato(const json& vib, const Context& vctx, Layer& layer) {
+  if (!vib.is_object()) vctx.Fail("expected an object");
+  RejectUnknownKeys(vib, {"rate", "depth"}, vctx);
+  layer.vibratoRate = ReadOptional(vib, "rate", 6.0f, 0.1f, 50.0f, vctx);
+  layer.vibratoDepth = ReadOptional(vib, "depth", 0.5f, 0.0f, 12.0f, vctx);
+}
+
+// Needs the layer's pitch already read: the repeats' climb is checked against it.
+void ReadRepeat(const json& rep, const Context& rctx, Layer& layer) {
+  if (!rep.is_object()) rctx.Fail("expected an object");
+  RejectUnknownKeys(rep, {"count", "every", "semitones", "fade"}, rctx);
+  if (!rep.contains("count") || !rep.contains("every")) rctx.Fail("needs both 'count' and 'every'");
+  const json& count = rep["count"];
+  if (!count.is_number_integer()) rctx.Child("count").Fail("expected a whole number");
+  layer.repeatCount = static_cast<int>(ReadNumber(count, 1.0f, 400.0f, rctx.Child("count")));
+  layer.repeatEvery = ReadNumber(rep["every"], 0.001f, DescriptionParser::kMaxLength, rctx.Child("every"));
+  layer.repeatSemitones = ReadOptional(rep, "semitones", 0.0f, -24.0f, 24.0f, rctx);
+  layer.repeatFade = ReadOptional(rep, "fade", 1.0f, 0.0f, 1.0f, rctx);
+  // Repeats that climb out of range would alias into garbage; keep the last one audible.
+  const float lastScale =
+      std::pow(2.0f, layer.repeatSemitones * static_cast<float>(layer.repeatCount - 1) / 12.0f);
+  const float topFreq = std::max(layer.freqStart, layer.freqEnd) * lastScale;
+  const float lowFreq = std::min(layer.freqStart, layer.freqEnd) * lastScale;
+  if (topFreq > kMaxFreq || lowFreq < kMinFreq) rctx.Fail("semitone steps take the last repeat out of range");
+}
+
 Layer ReadLayer(const json& object, const Context& ctx) {
   if (!object.is_object()) ctx.Fail("expected an object");
   RejectUnknownKeys(object,
@@ -126,33 +152,8 @@ Layer ReadLayer(const json& object, const Context& ctx) {
     layer.lowpassStart = cutoff[0];
     layer.lowpassEnd = cutoff[1];
   }
-  if (object.contains("vibrato")) {
-    const json& vib = object["vibrato"];
-    const Context vctx = ctx.Child("vibrato");
-    if (!vib.is_object()) vctx.Fail("expected an object");
-    RejectUnknownKeys(vib, {"rate", "depth"}, vctx);
-    layer.vibratoRate = ReadOptional(vib, "rate", 6.0f, 0.1f, 50.0f, vctx);
-    layer.vibratoDepth = ReadOptional(vib, "depth", 0.5f, 0.0f, 12.0f, vctx);
-  }
-  if (object.contains("repeat")) {
-    const json& rep = object["repeat"];
-    const Context rctx = ctx.Child("repeat");
-    if (!rep.is_object()) rctx.Fail("expected an object");
-    RejectUnknownKeys(rep, {"count", "every", "semitones", "fade"}, rctx);
-    if (!rep.contains("count") || !rep.contains("every")) rctx.Fail("needs both 'count' and 'every'");
-    const json& count = rep["count"];
-    if (!count.is_number_integer()) rctx.Child("count").Fail("expected a whole number");
-    layer.repeatCount = static_cast<int>(ReadNumber(count, 1.0f, 400.0f, rctx.Child("count")));
-    layer.repeatEvery = ReadNumber(rep["every"], 0.001f, DescriptionParser::kMaxLength, rctx.Child("every"));
-    layer.repeatSemitones = ReadOptional(rep, "semitones", 0.0f, -24.0f, 24.0f, rctx);
-    layer.repeatFade = ReadOptional(rep, "fade", 1.0f, 0.0f, 1.0f, rctx);
-    // Repeats that climb out of range would alias into garbage; keep the last one audible.
-    const float lastScale =
-        std::pow(2.0f, layer.repeatSemitones * static_cast<float>(layer.repeatCount - 1) / 12.0f);
-    const float topFreq = std::max(layer.freqStart, layer.freqEnd) * lastScale;
-    const float lowFreq = std::min(layer.freqStart, layer.freqEnd) * lastScale;
-    if (topFreq > kMaxFreq || lowFreq < kMinFreq) rctx.Fail("semitone steps take the last repeat out of range");
-  }
+  if (object.contains("vibrato")) ReadVibrato(object["vibrato"], ctx.Child("vibrato"), layer);
+  if (object.contains("repeat")) ReadRepeat(object["repeat"], ctx.Child("repeat"), layer);
   if (layer.End() > DescriptionParser::kMaxLength) {
     ctx.Fail("ends at " + FormatFloat(layer.End()) + " s, past the " + FormatFloat(DescriptionParser::kMaxLength) +
              " s limit");

@@ -1,31 +1,36 @@
-#include "engine/sdl/mixer_library.h"
-
+// The desktop's platform parts: the share sheet that keeps a copy in Pictures, the
+// preferences file, the earlier version's encrypted store, links opened by xdg-open,
+// and SDL_mixer loaded when the sound device opens.
 #include <SDL.h>
 #include <SDL_loadso.h>
 
+#include "engine/sdl/desktop_link_opener.h"
+#include "engine/sdl/desktop_share_sheet.h"
+#include "engine/sdl/mixer_library.h"
+#include "engine/sdl/platform_parts.h"
+#include "engine/services/encrypted_legacy_store.h"
+
 namespace engine {
 
-#ifdef __EMSCRIPTEN__
-
-std::unique_ptr<MixerLibrary> MixerLibrary::Load(const std::string&, std::string*) {
-  std::unique_ptr<MixerLibrary> lib(new MixerLibrary());
-  lib->openAudio = &Mix_OpenAudio;
-  lib->closeAudio = &Mix_CloseAudio;
-  lib->allocateChannels = &Mix_AllocateChannels;
-  lib->loadWavRw = &Mix_LoadWAV_RW;
-  lib->freeChunk = &Mix_FreeChunk;
-  lib->playChannelTimed = &Mix_PlayChannelTimed;
-  lib->haltChannel = &Mix_HaltChannel;
-  lib->playing = &Mix_Playing;
-  lib->groupOldest = &Mix_GroupOldest;
-  lib->volume = &Mix_Volume;
-  lib->pause = &Mix_Pause;
-  lib->resume = &Mix_Resume;
-  lib->paused = &Mix_Paused;
-  return lib;
+std::unique_ptr<ShareSheet> PlatformParts::MakeShareSheet(Log log, Told saved, Told, const std::string& picturesDir) {
+  return std::make_unique<DesktopShareSheet>(std::move(log), std::move(saved), picturesDir);
 }
 
-#else
+std::unique_ptr<FilePreferences> PlatformParts::MakePreferences(const std::string& path,
+                                                                FilePreferences::WriteReport report) {
+  return std::make_unique<FilePreferences>(path, std::move(report));
+}
+
+std::unique_ptr<LegacyStore> PlatformParts::MakeLegacyStore(const std::string& dataDir, Log log, std::string* file) {
+  *file = JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName));
+  return std::make_unique<EncryptedLegacyStore>(*file, std::move(log));
+}
+
+std::unique_ptr<PlatformParts::LinkOpener> PlatformParts::MakeLinkOpener(Log log) {
+  return std::make_unique<LinkOpenerOf<DesktopLinkOpener>>(std::move(log));
+}
+
+std::string PlatformParts::Name() { return SDL_GetPlatform(); }
 
 namespace {
 
@@ -68,7 +73,5 @@ std::unique_ptr<MixerLibrary> MixerLibrary::Load(const std::string& name, std::s
   }
   return lib;
 }
-
-#endif
 
 }  // namespace engine
