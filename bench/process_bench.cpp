@@ -1,7 +1,8 @@
-// Goals 3 and 4: the whole program from outside. Cold start to the first presented frame
-// (`--frames 1`) and peak resident memory, under /usr/bin/time -v, alternated with a
-// bare SDL window presenting once on the same driver; medians of the runs. A first start
-// has an empty cache folder, a second start the folder the first one left.
+// Goal 3: the whole program from outside. Cold start to the first presented frame
+// (`--frames 1`), under /usr/bin/time -v, alternated with a bare SDL window presenting
+// once on the same driver; medians of the runs. Every start gets a fresh cache folder of
+// its own, the bare window's too; a second start gets a copy of the folder a first one
+// left. (Memory is measured over a whole session: session_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -77,10 +78,10 @@ Measure RunTimed(const std::vector<std::string>& args, const std::string& driver
 }
 
 struct Figures {
-  std::vector<double> bare, first, second, bareMem, gameMem;
+  std::vector<double> bare, first, second;
 };
 
-void Measure3And4(benchmark::State& state, const std::string& driver, double startLimit) {
+void Measure3(benchmark::State& state, const std::string& driver, double startLimit) {
   const fs::path work = fs::temp_directory_path() / ("tolvarin-bench-start-" + std::to_string(getpid()));
   fs::create_directories(work);
   const fs::path report = work / "time.txt";
@@ -89,14 +90,19 @@ void Measure3And4(benchmark::State& state, const std::string& driver, double sta
   bool ok = true;
   int round = 0;
   for (auto _ : state) {
-    const fs::path cache = work / ("cache-" + std::to_string(round));
-    const fs::path data = work / ("data-" + std::to_string(round++));
-    fs::create_directories(cache);
+    const std::string n = std::to_string(round++);
+    const fs::path bareCache = work / ("cache-bare-" + n), firstCache = work / ("cache-first-" + n);
+    const fs::path secondCache = work / ("cache-second-" + n);
+    const fs::path data = work / ("data-" + n);
+    fs::create_directories(bareCache);
+    fs::create_directories(firstCache);
     const std::vector<std::string> game = {TOLVARIN_PROGRAM, "--frames", "1", "--data-dir", data.string(),
                                            "--seed", "1"};
-    const Measure b = RunTimed(bare, driver, cache, report);
-    const Measure first = RunTimed(game, driver, cache, report);   // empty cache
-    const Measure second = RunTimed(game, driver, cache, report);  // the cache the first left
+    const Measure b = RunTimed(bare, driver, bareCache, report);
+    const Measure first = RunTimed(game, driver, firstCache, report);  // empty cache
+    std::error_code copied;
+    fs::copy(firstCache, secondCache, fs::copy_options::recursive, copied);
+    const Measure second = RunTimed(game, driver, secondCache, report);  // what a first start left
     if (b.seconds < 0.0 || first.seconds < 0.0 || second.seconds < 0.0) {
       ok = false;
       break;
@@ -104,8 +110,6 @@ void Measure3And4(benchmark::State& state, const std::string& driver, double sta
     f.bare.push_back(b.seconds);
     f.first.push_back(first.seconds);
     f.second.push_back(second.seconds);
-    f.bareMem.push_back(b.megabytes);
-    f.gameMem.push_back(std::max(first.megabytes, second.megabytes));
     state.SetIterationTime(first.seconds);
   }
   std::error_code ec;
@@ -115,24 +119,20 @@ void Measure3And4(benchmark::State& state, const std::string& driver, double sta
     return;
   }
   const double b = bench::Median(f.bare), s1 = bench::Median(f.first), s2 = bench::Median(f.second);
-  const double mb = bench::Median(f.bareMem), mg = bench::Median(f.gameMem);
   state.counters["bare_s"] = b;
   state.counters["first_s"] = s1;
   state.counters["second_s"] = s2;
-  state.counters["bare_MB"] = mb;
-  state.counters["game_MB"] = mg;
   auto& table = bench::GoalTable::Instance();
   const std::string floor = " (bare window)";
   table.AtMost("3 cold start, first, " + driver, bench::Fixed(s1 * 1e3, 1, "ms"), bench::Fixed(b * 1e3, 1, "ms") + floor,
                s1 / b, startLimit);
   table.AtMost("3 cold start, second, " + driver, bench::Fixed(s2 * 1e3, 1, "ms"),
                bench::Fixed(b * 1e3, 1, "ms") + floor, s2 / b, startLimit);
-  table.AtMost("4 peak memory, " + driver, bench::Fixed(mg, 1, "MB"), bench::Fixed(mb, 1, "MB") + floor, mg / mb, 2.0);
 }
 
-void BM_Goal3And4_Offscreen(benchmark::State& state) { Measure3And4(state, "offscreen", 1.5); }
-void BM_Goal3And4_Dummy(benchmark::State& state) { Measure3And4(state, "dummy", 3.0); }
-BENCHMARK(BM_Goal3And4_Offscreen)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Goal3And4_Dummy)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_Goal3_Offscreen(benchmark::State& state) { Measure3(state, "offscreen", 1.5); }
+void BM_Goal3_Dummy(benchmark::State& state) { Measure3(state, "dummy", 3.0); }
+BENCHMARK(BM_Goal3_Offscreen)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Goal3_Dummy)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

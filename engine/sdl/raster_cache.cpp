@@ -1,7 +1,10 @@
 #include "engine/sdl/raster_cache.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,15 +12,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include <filesystem>
-
 namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'V', 'R', 'A', 'S', 'T', '0', '1'};
+// 02: the checksum covers the header too.
+constexpr char kMagic[8] = {'T', 'V', 'R', 'A', 'S', 'T', '0', '2'};
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -35,8 +35,57 @@ struct Header {
   uint32_t width;  // the rasteriser keeps the picture's proportions: may be less
   uint32_t height;
   uint64_t svgHash;
-  uint64_t pixelHash;
+  uint64_t checksum;  // of this header (with this field 0), then the pixels
 };
+static_assert(sizeof(Header) == 40, "no padding: the header is hashed as bytes");
+
+// Eight bytes at a time in four lanes: a full-screen entry is checked in a millisecond
+// or two, where a byte at a time took several.
+uint64_t Words(const void* data, size_t n, uint64_t seed) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t lane[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, seed ^ 0xc2b2ae3d27d4eb4full, seed ^ 0x165667b19e3779f9ull};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + i + 8 * static_cast<size_t>(k), sizeof w);
+      lane[k] = (lane[k] ^ w) * kPrime;
+      lane[k] ^= lane[k] >> 29;
+    }
+  }
+  uint64_t h = Fnv(lane, sizeof lane, n);
+  return Fnv(p + i, n - i, h);
+}
+
+// An entry relabelled to another size, or moved to another picture's name, fails it.
+uint64_t Checksum(Header head, const void* pixels, size_t bytes) {
+  head.checksum = 0;
+  return Words(pixels, bytes, Fnv(&head, sizeof head));
+}
+
+struct OnDisk {
+  std::filesystem::path path;
+  uint64_t bytes;
+  std::filesystem::file_time_type used;
+};
+
+// The folder's entries: regular files with our suffix, nothing else it may hold.
+std::vector<OnDisk> Entries(const std::string& dir) {
+  std::vector<OnDisk> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    std::error_code e;
+    if (p.extension() != ".px" || !it->is_regular_file(e) || it->is_symlink(e)) continue;
+    const uint64_t bytes = it->file_size(e);
+    if (e) continue;
+    const auto used = it->last_write_time(e);
+    if (e) continue;
+    out.push_back({p, bytes, used});
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -48,7 +97,8 @@ std::string RasterCache::PathFor(const std::string& svg, int w, int h) const {
 
 SDL_Surface* RasterCache::Load(const std::string& svg, int w, int h) {
   if (dir_.empty() || w <= 0 || h <= 0) return nullptr;
-  std::ifstream in(PathFor(svg, w, h), std::ios::binary);
+  const std::string path = PathFor(svg, w, h);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   Header head{};
   SDL_Surface* s = nullptr;
@@ -62,7 +112,7 @@ SDL_Surface* RasterCache::Load(const std::string& svg, int w, int h) {
     if (s != nullptr) {
       bool ok = s->pitch == sw * 4 && static_cast<bool>(in.read(static_cast<char*>(s->pixels), static_cast<std::streamsize>(bytes)));
       // Nothing may follow the pixels, and they must be the ones written.
-      ok = ok && in.peek() == std::char_traits<char>::eof() && Fnv(s->pixels, bytes) == head.pixelHash;
+      ok = ok && in.peek() == std::char_traits<char>::eof() && Checksum(head, s->pixels, bytes) == head.checksum;
       if (!ok) {
         SDL_FreeSurface(s);
         s = nullptr;
@@ -74,6 +124,9 @@ SDL_Surface* RasterCache::Load(const std::string& svg, int w, int h) {
     return nullptr;
   }
   ++loaded_;
+  // Used now: the folder's bound lets entries go in the order they were last used.
+  std::error_code ec;
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
   return s;
 }
 
@@ -81,6 +134,8 @@ void RasterCache::Store(const std::string& svg, int w, int h, const SDL_Surface*
   if (dir_.empty() || surface == nullptr || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
   const int sw = surface->w, sh = surface->h;
   const size_t row = static_cast<size_t>(sw) * 4u;
+  // One picture larger than the whole folder may hold is not kept at all.
+  if (sizeof(Header) + row * static_cast<size_t>(sh) > limit_) return;
   std::string data(sizeof(Header) + row * static_cast<size_t>(sh), '\0');
   char* pixels = data.data() + sizeof(Header);
   for (int y = 0; y < sh; ++y) {
@@ -93,7 +148,7 @@ void RasterCache::Store(const std::string& svg, int w, int h, const SDL_Surface*
   head.width = static_cast<uint32_t>(sw);
   head.height = static_cast<uint32_t>(sh);
   head.svgHash = Fnv(svg.data(), svg.size());
-  head.pixelHash = Fnv(pixels, row * static_cast<size_t>(sh));
+  head.checksum = Checksum(head, pixels, row * static_cast<size_t>(sh));
   std::memcpy(data.data(), &head, sizeof head);
   // A new name, then a rename: a reader sees the old entry or the whole new one. No
   // flush to the disk: an entry lost to a power cut fails its checksum and is remade.
@@ -113,7 +168,35 @@ void RasterCache::Store(const std::string& svg, int w, int h, const SDL_Surface*
     done += static_cast<size_t>(n);
   }
   const bool written = ::close(fd) == 0 && done == data.size();
-  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::filesystem::remove(temp, ec);
+  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::filesystem::remove(temp, ec);
+    return;
+  }
+  if (!counted_) {
+    // Counted once (this entry included); later stores add to the count.
+    counted_ = true;
+    total_ = 0;
+    for (const OnDisk& e : Entries(dir_)) total_ += e.bytes;
+  } else {
+    total_ += data.size();
+  }
+  if (total_ > limit_) Trim();
+}
+
+void RasterCache::Trim() {
+  // Counted afresh: another copy of the game may share the folder.
+  std::vector<OnDisk> all = Entries(dir_);
+  std::sort(all.begin(), all.end(), [](const OnDisk& a, const OnDisk& b) { return a.used < b.used; });
+  total_ = 0;
+  for (const OnDisk& e : all) total_ += e.bytes;
+  for (const OnDisk& e : all) {
+    if (total_ <= limit_) break;
+    std::error_code ec;
+    if (std::filesystem::remove(e.path, ec)) {
+      total_ -= e.bytes;
+      ++evicted_;
+    }
+  }
 }
 
 }  // namespace engine

@@ -9,12 +9,17 @@ namespace engine {
 
 // Rasterised pictures kept on disk between runs, so a second start reads pixels instead
 // of rasterising SVG. An entry is named after a hash of the SVG's content and the pixel
-// size, written atomically, and checked when read (header, size, checksum): a damaged
-// or foreign entry is ignored, and rasterising anew writes it again.
+// size, written atomically, and checked when read (header, size, one checksum over both
+// sizes, the SVG's hash and the pixels): a damaged or foreign entry is ignored, and
+// rasterising anew writes it again. The folder is bounded: once a store takes it past
+// the limit, the entries used longest ago go.
 class RasterCache {
  public:
+  static constexpr uint64_t kDefaultLimit = uint64_t{64} << 20;  // bytes
+
   // `dir` is made when the first entry is written; "" keeps nothing on disk.
-  explicit RasterCache(std::string dir) : dir_(std::move(dir)) {}
+  explicit RasterCache(std::string dir, uint64_t limitBytes = kDefaultLimit)
+      : dir_(std::move(dir)), limit_(limitBytes) {}
 
   // The ARGB8888 surface kept for this SVG content asked at w x h, or nullptr.
   SDL_Surface* Load(const std::string& svg, int w, int h);
@@ -24,13 +29,24 @@ class RasterCache {
   void Store(const std::string& svg, int w, int h, const SDL_Surface* surface);
 
   std::string PathFor(const std::string& svg, int w, int h) const;
+  const std::string& dir() const { return dir_; }
+  uint64_t limit() const { return limit_; }
   int loaded() const { return loaded_; }
   int rejected() const { return rejected_; }
+  int evicted() const { return evicted_; }
 
  private:
+  // Removes the entries used longest ago until the folder is within the limit.
+  void Trim();
+
   std::string dir_;
+  uint64_t limit_;
+  // Bytes in the folder as far as this process knows; counted on the first store.
+  uint64_t total_ = 0;
+  bool counted_ = false;
   int loaded_ = 0;
   int rejected_ = 0;
+  int evicted_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/clip_reach.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/sdl/software_canvas.h"
@@ -243,7 +244,11 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
     ++itemsDrawn_;
     return;
   }
-  const SvgTextureCache::Entry* e = pictures_->Get(s.image, w, h);
+  // A clip that scales it: made once at the largest size the clip shows it at.
+  const Vec2 peak = ClipReach::PeakScale(o);
+  const float ppu = view.pixelsPerUnit();
+  const SvgTextureCache::Entry* e =
+      pictures_->Get(s.image, w, h, std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;

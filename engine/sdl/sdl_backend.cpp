@@ -1,5 +1,7 @@
 #include "engine/sdl/sdl_backend.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 
@@ -122,9 +124,15 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
                                                       LocalGameServices::SystemClock, report);
   legacy_ = PlatformParts::MakeLegacyStore(dataDir, log, &legacyFile_);
 
-  // Pictures made once are kept in the cache folder for the next start.
+  // Pictures made once are kept in the cache folder for the next start. Not in a
+  // browser: its files live in memory and go at every reload, so a copy there only
+  // doubles what the pictures cost.
+#ifdef __EMSCRIPTEN__
+  std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir : std::string();
+#else
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
                                                   : JoinPath(platform_->TempCacheDir(), "pictures");
+#endif
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
@@ -197,7 +205,17 @@ void SdlBackend::UpdateGeometry() {
   }
   const SDL_Rect viewport = ViewportFor(ow, oh);
   // Pictures are made at the size they are shown at: a new window size makes them anew.
-  if (pictures_ && (viewport.w != viewport_.w || viewport.h != viewport_.h)) pictures_->Clear();
+  if (pictures_ && (viewport.w != pictures_->window().x || viewport.h != pictures_->window().y)) {
+    pictures_->Clear();
+    // Nothing larger than the renderer can hold, nor much larger than the window.
+    SDL_RendererInfo info{};
+    int largest = 0;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+      largest = std::min(info.max_texture_width, info.max_texture_height);
+    }
+    pictures_->SetWindow(viewport.w, viewport.h, largest);
+    if (texts_) texts_->SetWindow(viewport.w, viewport.h);
+  }
   viewport_ = viewport;
   outputW_ = ow;
   outputH_ = oh;

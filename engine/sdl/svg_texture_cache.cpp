@@ -26,22 +26,21 @@ bool ReadAll(const std::string& file, std::string& out) {
   return !in.bad();
 }
 
-// Looks at every pixel: fully opaque throughout, and one colour throughout.
+// Looks at every pixel (ARGB8888): fully opaque throughout, and one colour throughout.
 void Inspect(const SDL_Surface* s, bool& opaque, bool& uniform, SDL_Color& color) {
-  opaque = true;
-  uniform = true;
   const auto* first = static_cast<const Uint32*>(s->pixels);
   const Uint32 ref = s->w > 0 && s->h > 0 ? first[0] : 0u;
+  Uint32 all = 0xff000000u, differ = 0;
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
-      if (a != 255) opaque = false;
-      if (row[x] != ref) uniform = false;
+      all &= row[x];
+      differ |= row[x] ^ ref;
     }
   }
-  SDL_GetRGBA(ref, s->format, &color.r, &color.g, &color.b, &color.a);
+  opaque = (all & 0xff000000u) == 0xff000000u;
+  uniform = differ == 0;
+  color = {static_cast<Uint8>(ref >> 16), static_cast<Uint8>(ref >> 8), static_cast<Uint8>(ref), static_cast<Uint8>(ref >> 24)};
 }
 
 }  // namespace
@@ -58,9 +57,74 @@ void SvgTextureCache::Clear() {
   probed_.clear();
   streaks_.clear();
   perFile_.clear();
+  live_ = 0;
+}
+
+size_t SvgTextureCache::Bytes(const Entry& e) {
+  size_t n = 0;
+  if (e.texture != nullptr) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+  if (e.source != nullptr) {
+    const size_t pixels = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+    n += e.tinted != nullptr ? 2u * pixels : pixels;
+  }
+  return n;
+}
+
+void SvgTextureCache::Hold(size_t bytes) {
+  live_ += bytes;
+  peak_ = std::max(peak_, live_);
+}
+
+void SvgTextureCache::SetWindow(int width, int height, int largestTexture) {
+  window_ = {width, height};
+  if (width <= 0 || height <= 0) {
+    cap_ = kMaxSide;
+    budget_ = SIZE_MAX;
+  } else {
+    cap_ = std::min(kMaxSide, (3 * std::max(width, height) + 1) / 2);
+    if (largestTexture > 0) cap_ = std::min(cap_, largestTexture);
+    budget_ = static_cast<size_t>(kBudgetFrames) * static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
+  }
+  peak_ = live_;
+  KeepWithinBudget();
+}
+
+void SvgTextureCache::Capped(float& w, float& h) const {
+  const float longer = std::max(w, h), cap = static_cast<float>(cap_);
+  if (longer <= cap) return;
+  w *= cap / longer;
+  h *= cap / longer;
+}
+
+void SvgTextureCache::KeepWithinBudget(size_t incoming) {
+  while (live_ + incoming > budget_) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+        oldest = it;
+      }
+    }
+    // What this frame draws stays, even over the budget.
+    if (oldest == entries_.end()) return;
+    Drop(oldest);
+  }
+}
+
+std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache::Drop(
+    std::map<Key, Entry>::iterator it) {
+  // Its resized copies go with it: another picture may get its pixels' address.
+  const SDL_Surface* pixels = it->second.source;
+  for (auto r = resized_.lower_bound({pixels, 0}); r != resized_.end() && std::get<0>(r->first) == pixels;) {
+    Release(r->second);
+    r = resized_.erase(r);
+  }
+  Release(it->second);
+  --perFile_[std::get<0>(it->first)];
+  return entries_.erase(it);
 }
 
 void SvgTextureCache::Release(Entry& e) {
+  live_ -= std::min(live_, Bytes(e));
   if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
   if (e.tinted != nullptr) SDL_DestroyTexture(e.tinted);
   if (e.source != nullptr) SDL_FreeSurface(e.source);
@@ -83,7 +147,14 @@ SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
 
 SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
   auto& e = const_cast<Entry&>(entry);
-  if (e.texture == nullptr && e.source != nullptr) e.texture = MakeTexture(e.source, e.opaque);
+  if (e.texture == nullptr && e.source != nullptr) {
+    e.texture = MakeTexture(e.source, e.opaque);
+    if (e.texture != nullptr) {
+      const size_t bytes = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+      KeepWithinBudget(bytes);
+      Hold(bytes);
+    }
+  }
   return e.texture;
 }
 
@@ -97,6 +168,9 @@ SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
   if (e.tinted == nullptr) {
     e.tinted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.source->w, e.source->h);
     if (e.tinted == nullptr) return nullptr;
+    const size_t bytes = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+    KeepWithinBudget(bytes);
+    Hold(bytes);
   }
   void* out = nullptr;
   int pitch = 0;
@@ -127,14 +201,36 @@ int SvgTextureCache::Bucket(float pixels) {
   return std::clamp(side, 1, kMaxSide);
 }
 
+int SvgTextureCache::Rung(float pixels) {
+  if (!(pixels > 1.0f)) return 1;
+  if (pixels >= static_cast<float>(kMaxSide)) return kMaxSide;
+  const float step = std::ceil(std::log(pixels) / std::log(1.25f) - 1e-4f);
+  const int side = static_cast<int>(std::ceil(std::pow(1.25f, step) - 1e-3f));
+  return std::clamp(side, 1, kMaxSide);
+}
+
 int SvgTextureCache::Exact(float pixels) {
   if (!(pixels > 1.0f)) return 1;
   if (pixels >= static_cast<float>(kMaxSide)) return kMaxSide;
   return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
 }
 
-const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, float w, float h) {
+const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, float w, float h, float reachW,
+                                                   float reachH) {
   if (failed_.count(file) != 0u) return nullptr;
+  if (reachW > w * 1.01f || reachH > h * 1.01f) {
+    // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
+    const float longer = std::max(reachW, reachH);
+    float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
+    Capped(rw, rh);
+    const Key key{file, Exact(rw), Exact(rh)};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+      it->second.lastUsed = frame_;
+      return &it->second;
+    }
+    return Make(file, std::get<1>(key), std::get<2>(key), true);
+  }
+  Capped(w, h);
   const int ew = Exact(w);
   const int eh = Exact(h);
   if (std::max(ew, eh) >= kProbeAbove && IsUniform(file)) {
@@ -155,14 +251,17 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   const bool first = perFile_[file] == 0;
   if (first || streak.frames >= kSteadyFrames) {
     streaks_.erase(exact);
-    return Make(file, ew, eh);
+    return Make(file, ew, eh, true);
   }
-  const Key bucket{file, Bucket(w), Bucket(h)};
+  float rw = w * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h), rh = h * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h);
+  Capped(rw, rh);
+  const Key bucket{file, Exact(rw), Exact(rh)};
   if (auto it = entries_.find(bucket); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  return Make(file, std::get<1>(bucket), std::get<2>(bucket));
+  // Passing through: not worth a place on disk.
+  return Make(file, std::get<1>(bucket), std::get<2>(bucket), false);
 }
 
 const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int side) {
@@ -184,13 +283,15 @@ const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int si
   e.opaque = base.opaque;
   e.runs = PixelRuns::Of(*s);
   e.lastUsed = frame_;
+  KeepWithinBudget(Bytes(e));
+  Hold(Bytes(e));
   return &resized_.emplace(key, e).first->second;
 }
 
 bool SvgTextureCache::IsUniform(const std::string& file) {
   if (auto it = probed_.find(file); it != probed_.end()) return it->second;
   probed_[file] = false;
-  const Entry* small = Make(file, kProbeSide, kProbeSide);
+  const Entry* small = Make(file, kProbeSide, kProbeSide, false);
   if (small == nullptr) return false;
   auto it = entries_.find(Key{file, kProbeSide, kProbeSide});
   if (!small->uniform) {
@@ -208,13 +309,13 @@ bool SvgTextureCache::IsUniform(const std::string& file) {
   return true;
 }
 
-const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh) {
+const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
   std::string svg;
   SDL_Surface* surface = nullptr;
   bool readable = ReadAll(file, svg);
   bool isSvg = false;
   if (readable) {
-    if (disk_ != nullptr) surface = disk_->Load(svg, bw, bh);
+    if (disk_ != nullptr && keep) surface = disk_->Load(svg, bw, bh);
     if (surface == nullptr) {
       SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
       if (rw != nullptr) {
@@ -228,7 +329,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         surface = rgba;
-        if (surface != nullptr && disk_ != nullptr) disk_->Store(svg, bw, bh, surface);
+        if (surface != nullptr && disk_ != nullptr && keep) disk_->Store(svg, bw, bh, surface);
       }
     } else {
       isSvg = true;
@@ -242,6 +343,8 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   }
   Entry e;
   Inspect(surface, e.opaque, e.uniform, e.color);
+  // Not one colour at this size, so at none: no look needed later.
+  if (!e.uniform) probed_.emplace(file, false);
   e.width = surface->w;
   e.height = surface->h;
   if (keepPixels_) {
@@ -263,11 +366,15 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   }
   e.lastUsed = frame_;
   ++perFile_[file];
+  // Room is made first, so the bytes held never pass the budget while older ones can go.
+  KeepWithinBudget(Bytes(e));
+  Hold(Bytes(e));
   return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
 }
 
 void SvgTextureCache::EndFrame() {
   ++frame_;
+  KeepWithinBudget();
   if (resized_.size() > kTrimAbove) {
     for (auto it = resized_.begin(); it != resized_.end();) {
       if (frame_ - it->second.lastUsed > kKeepFrames) {
@@ -281,15 +388,7 @@ void SvgTextureCache::EndFrame() {
   if (entries_.size() <= kTrimAbove) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      // Its resized copies go with it: another picture may get its pixels' address.
-      const SDL_Surface* pixels = it->second.source;
-      for (auto r = resized_.lower_bound({pixels, 0}); r != resized_.end() && std::get<0>(r->first) == pixels;) {
-        Release(r->second);
-        r = resized_.erase(r);
-      }
-      Release(it->second);
-      --perFile_[std::get<0>(it->first)];
-      it = entries_.erase(it);
+      it = Drop(it);
     } else {
       ++it;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,11 +15,14 @@ namespace engine {
 
 class RasterCache;
 
-// Pictures rasterised from their SVG files at the size they are shown at. A picture
-// shown at a steady size is made at exactly that size, so it is drawn pixel for pixel;
-// while its size keeps changing (an animated scale) it is drawn from textures made at
-// size steps of about 9% (eight per doubling), reused instead of rasterising every
-// frame, and only ever drawn a little smaller than they were made, never blurred up.
+// Pictures rasterised from their SVG files near the size they are shown at, within a
+// budget. A picture shown at a steady size is made at exactly that size, so it is drawn
+// pixel for pixel; while its size keeps changing it is drawn from sizes on a ladder of
+// 1.25x steps, only ever a little smaller than they were made; a picture whose clip
+// scales it is made once, at the largest size the clip shows it at, and drawn scaled
+// from there. Nothing is made larger than the window's longer side x 1.5 (or the
+// renderer's largest texture): larger, it is drawn scaled up. Everything kept stays
+// within a byte budget of full-screen frames; past it, what was used longest ago goes.
 // A picture that turns out to be one plain colour is kept as that colour.
 class SvgTextureCache {
  public:
@@ -47,14 +51,30 @@ class SvgTextureCache {
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
 
   static constexpr int kMaxSide = 4096;
-  // The size a picture shown `pixels` wide is made at while its size changes.
+  // Full-screen RGBA frames that everything kept may add up to.
+  static constexpr int kBudgetFrames = 14;
+  // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
+  // The ladder's step at least `pixels`: 1.25x apart.
+  static int Rung(float pixels);
   // The size a picture shown `pixels` wide at a steady size is made at.
   static int Exact(float pixels);
 
-  // The picture for w x h pixels: made at exactly that size, or at a bucket at least as
-  // large; nullptr when the file does not load (see error()).
-  const Entry* Get(const std::string& file, float w, float h);
+  // Sets the cap on a picture's size (the longer side x 1.5, and the renderer's largest
+  // texture when it has one) and the budget, from the window's size in pixels.
+  void SetWindow(int width, int height, int largestTexture);
+  int largestSide() const { return cap_; }
+  SDL_Point window() const { return window_; }
+  size_t budgetBytes() const { return budget_; }
+  // Bytes of pixels held now, in textures and in memory.
+  size_t liveBytes() const { return live_; }
+  // The most held at once since the window was set.
+  size_t peakBytes() const { return peak_; }
+
+  // The picture for w x h pixels: made at exactly that size, or at a rung at least as
+  // large; nullptr when the file does not load (see error()). `reachW` x `reachH`, when
+  // larger, is the largest the picture's clips show it at: it is made once, at that size.
+  const Entry* Get(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
   // `base` (an entry of this cache, with pixels) smoothly resized to `side` x `side`, as a
   // scaled copy of it would look, and kept: particles, each a little larger or smaller
   // every frame, are then copied pixel for pixel instead of scaled. Small sides only.
@@ -80,8 +100,17 @@ class SvgTextureCache {
 
  private:
   using Key = std::tuple<std::string, int, int>;
-  const Entry* Make(const std::string& file, int w, int h);
-  static void Release(Entry& e);
+  // `keep`: a size drawn steadily, worth keeping on disk.
+  const Entry* Make(const std::string& file, int w, int h, bool keep);
+  void Release(Entry& e);
+  static size_t Bytes(const Entry& e);
+  void Hold(size_t bytes);
+  // Lets the entries used longest ago go (never one used this frame) until `incoming`
+  // more bytes fit in the budget.
+  void KeepWithinBudget(size_t incoming = 0);
+  std::map<Key, Entry>::iterator Drop(std::map<Key, Entry>::iterator it);
+  // The size w x h is made at: within the cap, keeping its shape.
+  void Capped(float& w, float& h) const;
   SDL_Texture* MakeTexture(SDL_Surface* surface, bool opaque);
   bool IsUniform(const std::string& file);
 
@@ -103,6 +132,11 @@ class SvgTextureCache {
   int rasterisations_ = 0;
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
+  int cap_ = kMaxSide;
+  SDL_Point window_{0, 0};
+  size_t budget_ = SIZE_MAX;
+  size_t live_ = 0;
+  size_t peak_ = 0;
 };
 
 }  // namespace engine

@@ -12,13 +12,46 @@ constexpr int kProbePoints = 100;
 constexpr uint64_t kKeepFrames = 60;
 constexpr size_t kTrimAbove = 64;
 
-void Release(TextCache::Entry& e) {
+size_t Bytes(const TextCache::Entry& e) {
+  const size_t one = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+  return (e.texture != nullptr ? one : 0u) + (e.pixels != nullptr ? one : 0u);
+}
+}  // namespace
+
+void TextCache::Release(Entry& e) {
+  live_ -= std::min(live_, Bytes(e));
   if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
   if (e.pixels != nullptr) SDL_FreeSurface(e.pixels);
   e.texture = nullptr;
   e.pixels = nullptr;
 }
-}  // namespace
+
+void TextCache::Hold(size_t bytes) {
+  live_ += bytes;
+  peak_ = std::max(peak_, live_);
+}
+
+void TextCache::SetWindow(int width, int height) {
+  budget_ = width > 0 && height > 0
+                ? static_cast<size_t>(kBudgetFrames) * static_cast<size_t>(width) * static_cast<size_t>(height) * 4u
+                : SIZE_MAX;
+  peak_ = live_;
+  KeepWithinBudget();
+}
+
+void TextCache::KeepWithinBudget(size_t incoming) {
+  while (live_ + incoming > budget_) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+        oldest = it;
+      }
+    }
+    if (oldest == entries_.end()) return;  // all on screen now
+    Release(oldest->second);
+    entries_.erase(oldest);
+  }
+}
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string regularFont, std::string boldFont)
     : renderer_(renderer), regularFile_(std::move(regularFont)), boldFile_(std::move(boldFont)) {
@@ -105,6 +138,8 @@ const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels
     if (e.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   }
+  KeepWithinBudget(Bytes(e));
+  Hold(Bytes(e));
   return &entries_.emplace(key, e).first->second;
 }
 
@@ -112,13 +147,19 @@ SDL_Texture* TextCache::Texture(const Entry& entry) {
   auto& e = const_cast<Entry&>(entry);
   if (e.texture == nullptr && e.pixels != nullptr) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, e.pixels);
-    if (e.texture != nullptr) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    if (e.texture != nullptr) {
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      const size_t bytes = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+      KeepWithinBudget(bytes);
+      Hold(bytes);
+    }
   }
   return e.texture;
 }
 
 void TextCache::EndFrame() {
   ++frame_;
+  KeepWithinBudget();
   if (entries_.size() <= kTrimAbove) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {

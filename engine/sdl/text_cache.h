@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,14 @@ class TextCache {
   // The entry's texture, made now if it has none yet.
   SDL_Texture* Texture(const Entry& e);
 
+  // Full-screen RGBA frames that labels may add up to; past it, the labels shown
+  // longest ago go.
+  static constexpr int kBudgetFrames = 2;
+  void SetWindow(int width, int height);
+  size_t budgetBytes() const { return budget_; }
+  size_t liveBytes() const { return live_; }
+  size_t peakBytes() const { return peak_; }
+
   // Textures made so far: the same label set again must not add to it.
   int builds() const { return builds_; }
   size_t size() const { return entries_.size(); }
@@ -54,17 +63,26 @@ class TextCache {
 
  private:
   TTF_Font* Font(int pointSize, bool bold);
+  using Key = std::tuple<std::string, int, bool, int>;
+  void Release(Entry& e);
+  void Hold(size_t bytes);
+  // Lets the labels shown longest ago go (never one shown this frame) until `incoming`
+  // more bytes fit.
+  void KeepWithinBudget(size_t incoming = 0);
   SDL_Renderer* renderer_;
   std::string regularFile_;
   std::string boldFile_;
   std::string error_;
   float lineSkipPerPoint_ = 1.0f;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, bool, int>, Entry> entries_;
+  std::map<Key, Entry> entries_;
   int builds_ = 0;
   bool ttfStarted_ = false;
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
+  size_t budget_ = SIZE_MAX;
+  size_t live_ = 0;
+  size_t peak_ = 0;
 };
 
 }  // namespace engine
