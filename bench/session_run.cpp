@@ -13,6 +13,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/headless/headless_game.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/svg_texture_cache.h"
@@ -33,17 +34,7 @@ constexpr int kFloorFrames = 120;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-std::vector<std::string> AssetRoots() {
-  std::vector<std::string> roots;
-  const std::string all = TOLVARIN_REAL_ASSETS;
-  for (size_t start = 0;;) {
-    const size_t sep = all.find('|', start);
-    roots.push_back(all.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-    if (sep == std::string::npos) break;
-    start = sep + 1;
-  }
-  return roots;
-}
+std::vector<std::string> AssetRoots() { return engine::HeadlessGame::DefaultAssetRoots(); }
 
 double ResidentMegabytes() {
   std::ifstream in("/proc/self/statm");
