@@ -28,10 +28,15 @@ bool IsDir(const fs::path& p) {
 std::optional<std::string> InstalledAssetRoot() {
   char* base = SDL_GetBasePath();
   if (base == nullptr) return std::nullopt;
-  fs::path installed = fs::path(base) / ".." / "share" / "tolvarin" / "assets";
+  const fs::path bin(base);
   SDL_free(base);
-  if (!IsDir(installed)) return std::nullopt;
-  return fs::weakly_canonical(installed).string();
+  // PREFIX/bin with PREFIX/share/tolvarin, or Debian's PREFIX/games with
+  // PREFIX/share/games/tolvarin: either way one folder up and into share.
+  for (const fs::path& data : {fs::path("share") / "tolvarin", fs::path("share") / "games" / "tolvarin"}) {
+    fs::path installed = bin / ".." / data / "assets";
+    if (IsDir(installed)) return fs::weakly_canonical(installed).string();
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> DefaultAssetRoots() {

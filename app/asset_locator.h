@@ -6,8 +6,9 @@
 
 namespace app {
 
-// share/tolvarin/assets beside the program's bin folder, found from the program's own
-// location so a moved install still works; nullopt when the program runs from a build.
+// share/tolvarin/assets beside the program's bin folder (share/games/tolvarin/assets
+// beside games/ in a Debian package), found from the program's own location so a moved
+// install still works; nullopt when the program runs from a build.
 std::optional<std::string> InstalledAssetRoot();
 
 // Where the game's files are: the installed folder alone when there is one, else the

@@ -31,11 +31,11 @@ int Fail(const std::string& message) {
 }
 
 // The desktop groups a window with its launcher entry by the window's class (X11
-// WM_CLASS, the Wayland app id): both are the entry's name, tolvarin.desktop, whatever
-// the program file happens to be called. A value already in the environment wins.
+// WM_CLASS, the Wayland app id): both are the entry's name, com.tolvarin.game.desktop,
+// whatever the program file happens to be called. A value already in the environment wins.
 void SetWindowIdentity() {
-  setenv("SDL_VIDEO_X11_WMCLASS", "tolvarin", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolvarin", 0);
+  setenv("SDL_VIDEO_X11_WMCLASS", "com.tolvarin.game", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "com.tolvarin.game", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Tolvarin");
 }
 

@@ -34,8 +34,6 @@ constexpr int kFloorFrames = 120;
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-std::vector<std::string> AssetRoots() { return engine::HeadlessGame::DefaultAssetRoots(); }
-
 double ResidentMegabytes() {
   std::ifstream in("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -109,7 +107,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   o.sound = false;
   o.fixedFrameTime = kFrame;
   o.pauseWhenInactive = false;
-  o.assetRoots = AssetRoots();
+  o.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
   for (int n = 1; n <= 5; ++n) o.achievementIds.push_back(game::AchievementId(n));
   o.leaderboardIds = {game::LeaderboardId()};
   o.scoreText = game::LeaderboardScoreText;
@@ -145,7 +143,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   engine::ClassRegistry registry;
   game::RegisterGameClasses(registry);
   engine::EngineConfig config;
-  config.assetRoots = AssetRoots();
+  config.assetRoots = engine::HeadlessGame::DefaultAssetRoots();
   config.seed = 11;
   engine::Engine eng(*backend, registry, config);
   if (!eng.LoadSceneNow("quillmoth")) {

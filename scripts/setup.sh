@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The Debian package and the checks of the desktop files.
   dpkg-dev desktop-file-utils appstream groff-base xvfb x11-utils
+  debhelper lintian devscripts debootstrap
   # The balance report's plots (scripts/balance.sh).
   gnuplot-nox
   # The fuzzers: clang 14 and its libFuzzer runtime.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace engine {
 
@@ -44,6 +46,56 @@ bool CopyInto(int from, int to) {
   }
 }
 
+// One XDG_PICTURES_DIR="..." line of user-dirs.dirs, read as xdg-user-dirs writes and
+// reads it: "$HOME/..." or an absolute path inside double quotes, backslash escaping the
+// next character. Anything else is no answer; nothing in it is ever run or expanded.
+std::optional<std::string> PicturesLine(const std::string& line, const std::string& home) {
+  size_t i = line.find_first_not_of(" \t");
+  const std::string key = "XDG_PICTURES_DIR";
+  if (i == std::string::npos || line.compare(i, key.size(), key) != 0) return std::nullopt;
+  i = line.find_first_not_of(" \t", i + key.size());
+  if (i == std::string::npos || line[i] != '=') return std::nullopt;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line[i] != '"') return std::nullopt;
+  ++i;
+  std::string dir;
+  if (line.compare(i, 6, "$HOME/") == 0 || line.compare(i, 6, "$HOME\"") == 0) {
+    if (home.empty()) return std::nullopt;
+    dir = home;
+    i += 5;
+  } else if (i >= line.size() || line[i] != '/') {
+    return std::nullopt;
+  }
+  for (; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    dir += line[i];
+  }
+  if (i >= line.size()) return std::nullopt;  // no closing quote
+  return dir;
+}
+
+// The Pictures folder named in $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/...); the
+// last line that names one wins, as with xdg-user-dirs.
+std::optional<std::string> UserDirsPictures(const std::string& home) {
+  std::filesystem::path config;
+  const char* xdgConfig = std::getenv("XDG_CONFIG_HOME");
+  if (xdgConfig != nullptr && xdgConfig[0] == '/') {
+    config = xdgConfig;
+  } else if (!home.empty()) {
+    config = std::filesystem::path(home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  std::ifstream in(config / "user-dirs.dirs");
+  std::optional<std::string> found;
+  std::string line;
+  // A sane file has a dozen short lines; stop reading something else early.
+  for (int n = 0; n < 1000 && std::getline(in, line); ++n) {
+    if (std::optional<std::string> dir = PicturesLine(line, home)) found = dir;
+  }
+  return found;
+}
+
 }  // namespace
 
 DesktopShareSheet::DesktopShareSheet(Log log, Saved saved, std::string picturesDir, Clock clock)
@@ -60,6 +112,7 @@ std::string DesktopShareSheet::PicturesFolder() {
     if (dir.rfind("$HOME", 0) == 0 && !homeDir.empty()) dir = homeDir + dir.substr(5);
     return dir;
   }
+  if (std::optional<std::string> dir = UserDirsPictures(homeDir)) return *dir;
   if (homeDir.empty()) return "";
   return (std::filesystem::path(homeDir) / "Pictures").string();
 }

@@ -24,7 +24,8 @@ class DesktopShareSheet : public ShareSheet {
 
   void Share(const std::string& filePath, const std::string& subject, const std::string& text) override;
 
-  // $XDG_PICTURES_DIR when set, else ~/Pictures; "" without either.
+  // $XDG_PICTURES_DIR when set, else the Pictures line of user-dirs.dirs, else
+  // ~/Pictures; "" without any of them.
   static std::string PicturesFolder();
   // The name for a copy made at `when` (local time), the `attempt`th try at a free one.
   static std::string CopyName(int64_t when, const std::string& extension, int attempt);

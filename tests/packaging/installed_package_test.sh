@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# installed_package_test.sh BUILD_DIR BUILD_PROGRAM HERE: builds the Debian package with
-# CPack, checks its control data and file list, unpacks it into a scratch root with
-# dpkg -x and runs the game from there. The unpacked game must draw the same menu as the
-# build, still run once its root is moved, and never fall back to the build or source
-# tree for its files.
+# installed_package_test.sh BUILD_DIR BUILD_PROGRAM HERE: installs the build with
+# `cmake --install` into a scratch prefix and checks the files a package is made of and
+# that the desktop's validators accept them (validate-tree too). The installed game must
+# draw the same menu as the build, in both layouts (PREFIX/bin with share/tolvarin, and
+# Debian's PREFIX/games with share/games/tolvarin), still run once its root is moved,
+# and never fall back to the build or source tree for its files.
 set -uo pipefail
 build=$(realpath "$1") build_program=$(realpath "$2") here=$(realpath "$3")
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is not installed (scripts/setup.sh installs dpkg-dev); skipped"
-    exit 77
-  fi
-done
 # No display needed: the game draws into an offscreen window, silently.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-software}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
@@ -22,49 +17,32 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
-debs=("$scratch"/out/*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
-deb="${debs[0]}"
-
-info=$(dpkg-deb --info "$deb") || fail "dpkg-deb cannot read $deb"
-field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = tolvarin ] || fail "Package is '$(field Package)'"
-[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
-depends=$(field Depends)
-# libssl3 and the mixer are loaded only when first needed, so shlibdeps cannot see them.
-for dep in fonts-nanum libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libssl3 libc6; do
-  [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
-done
-description=$(field Description)
-[[ "$description" == *"laser turrets"* && "$description" == *"brain test"* ]] ||
-  fail "the description is not the game's: $description"
-
-files=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for f in ./usr/bin/tolvarin ./usr/share/applications/tolvarin.desktop \
+root="$scratch/root"
+cmake --install "$build" --prefix "$root/usr" >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log"; fail "cmake --install failed"; }
+files=$(cd "$root" && find . -type f -o -type l | sort)
+for f in ./usr/bin/tolvarin ./usr/share/applications/com.tolvarin.game.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tolvarin.svg \
   ./usr/share/icons/hicolor/48x48/apps/tolvarin.png ./usr/share/icons/hicolor/64x64/apps/tolvarin.png \
   ./usr/share/icons/hicolor/128x128/apps/tolvarin.png ./usr/share/icons/hicolor/256x256/apps/tolvarin.png \
-  ./usr/share/metainfo/tolvarin.metainfo.xml ./usr/share/man/man6/tolvarin.6.gz \
+  ./usr/share/metainfo/com.tolvarin.game.metainfo.xml ./usr/share/man/man6/tolvarin.6.gz \
   ./usr/share/tolvarin/assets/scenes/testmode.json ./usr/share/tolvarin/assets/sounds/laser.wav \
   ./usr/share/tolvarin/assets/pictures/brain_left.svg; do
-  grep -qxF -- "$f" <<<"$files" || fail "the package lacks $f"
+  grep -qxF -- "$f" <<<"$files" || fail "the install lacks $f"
 done
 # The font comes from fonts-nanum, and nothing of the build tree rides along.
 if grep -Eq '\.ttf$|/tests?/|CMakeFiles' <<<"$files"; then
-  fail "the package carries files it should not: $(printf '%s\n' "$files" | grep -E '\.ttf$|/tests?/|CMakeFiles')"
+  fail "the install carries files it should not: $(printf '%s\n' "$files" | grep -E '\.ttf$|/tests?/|CMakeFiles')"
 fi
+metainfo="$root/usr/share/metainfo/com.tolvarin.game.metainfo.xml"
+grep -q '<project_license>LicenseRef-proprietary</project_license>' "$metainfo" || fail "the metainfo has no project licence"
+# No base address was set at build time, so no screenshot points anywhere.
+if grep -q '<screenshot' "$metainfo"; then fail "the metainfo lists screenshots nobody published"; fi
 
-root="$scratch/root"
-dpkg -x "$deb" "$root" || fail "dpkg -x failed"
-for f in usr/share/applications/tolvarin.desktop usr/share/metainfo/tolvarin.metainfo.xml; do
-  kind=desktop
-  [[ "$f" == *metainfo* ]] && kind=metainfo
-  bash "$here/validate.sh" "$kind" "$root/$f"
-  rc=$?
-  [ "$rc" -eq 0 ] || [ "$rc" -eq 77 ] || fail "the installed $f does not validate"
-done
+bash "$here/validate.sh" desktop "$root/usr/share/applications/com.tolvarin.game.desktop" ||
+  [ $? -eq 77 ] || fail "the installed launcher entry does not validate"
+bash "$here/validate.sh" metainfo "$metainfo" || [ $? -eq 77 ] || fail "the installed metainfo does not validate"
+bash "$here/validate.sh" tree "$root" || [ $? -eq 77 ] || fail "the installed tree does not validate"
 bash "$here/man_page_test.sh" "$root/usr/bin/tolvarin" "$root/usr/share/man/man6/tolvarin.6.gz" ||
   fail "the installed manual page does not cover the installed --help"
 
@@ -74,24 +52,30 @@ run() {
   shift 2
   (cd "$scratch" && env -u TOLVARIN_FONT "$program" --data-dir "$data" --seed 3 --scene testmode --frames 60 "$@")
 }
-run "$root/usr/bin/tolvarin" "$scratch/data1" --screenshot "$scratch/installed.png" 2>"$scratch/err1.txt" ||
-  { cat "$scratch/err1.txt"; fail "the installed game did not run"; }
-run "$build_program" "$scratch/data2" --screenshot "$scratch/build.png" 2>"$scratch/err2.txt" ||
-  { cat "$scratch/err2.txt"; fail "the build's game did not run"; }
+shot() {  # program name: draws the menu into $scratch/name.png
+  run "$1" "$scratch/data-$2" --screenshot "$scratch/$2.png" 2>"$scratch/err-$2.txt" ||
+    { cat "$scratch/err-$2.txt"; fail "$2: the game did not run"; }
+}
+shot "$root/usr/bin/tolvarin" installed
+shot "$build_program" build
 [ "$(stat -c %s "$scratch/installed.png")" -gt 20000 ] || fail "the installed game's menu picture is nearly empty"
 cmp -s "$scratch/installed.png" "$scratch/build.png" || fail "the installed game draws another menu than the build's"
 
-# Moved elsewhere, the unpacked tree still finds its own files.
-mv "$root" "$scratch/moved"
-root="$scratch/moved"
-run "$root/usr/bin/tolvarin" "$scratch/data3" --screenshot "$scratch/moved.png" 2>"$scratch/err3.txt" ||
-  { cat "$scratch/err3.txt"; fail "the moved install did not run"; }
+# Debian's layout, as the package has it, and then moved elsewhere.
+games="$scratch/games-root"
+mkdir -p "$games/usr/share/games"
+mv "$root/usr/bin" "$games/usr/games"
+mv "$root/usr/share/tolvarin" "$games/usr/share/games/tolvarin"
+shot "$games/usr/games/tolvarin" games
+cmp -s "$scratch/games.png" "$scratch/installed.png" || fail "the games layout draws another menu"
+mv "$games" "$scratch/moved"
+shot "$scratch/moved/usr/games/tolvarin" moved
 cmp -s "$scratch/moved.png" "$scratch/installed.png" || fail "the moved install draws another menu"
 
 # With its own scene gone the installed game must fail, not borrow the source tree's.
-rm "$root/usr/share/tolvarin/assets/scenes/testmode.json"
-if run "$root/usr/bin/tolvarin" "$scratch/data4" 2>"$scratch/err4.txt"; then
+rm "$scratch/moved/usr/share/games/tolvarin/assets/scenes/testmode.json"
+if run "$scratch/moved/usr/games/tolvarin" "$scratch/data-gone" 2>"$scratch/err-gone.txt"; then
   fail "the installed game ran without its own testmode scene: it read another folder"
 fi
-grep -q "scenes/testmode.json" "$scratch/err4.txt" || { cat "$scratch/err4.txt"; fail "the error does not name the missing scene"; }
-echo "package $(basename "$deb") installs and runs from a scratch root"
+grep -q "scenes/testmode.json" "$scratch/err-gone.txt" || { cat "$scratch/err-gone.txt"; fail "the error does not name the missing scene"; }
+echo "installed in both layouts, the game runs from each and from a moved root"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# validate.sh desktop|metainfo|man FILE: the desktop's own validator for that kind of
-# file. Any complaint fails, warnings too; exit 77 (skipped) without the tool.
+# validate.sh desktop|metainfo|tree|man FILE: the desktop's own validator for that kind
+# of file (tree: an installed root, its metainfo checked against its launcher entry and
+# icons). Any complaint fails, warnings too; exit 77 (skipped) without the tool.
 set -uo pipefail
 kind="$1" file="$2"
 case "$kind" in
   desktop) tool=desktop-file-validate; cmd=(desktop-file-validate "$file") ;;
-  # --no-net: the screenshots are published separately and need not be online yet.
+  # --no-net: a build with screenshots lists them before they are published.
   metainfo) tool=appstreamcli; cmd=(appstreamcli validate --no-net --pedantic "$file") ;;
+  tree) tool=appstreamcli; cmd=(appstreamcli validate-tree --no-net --pedantic "$file") ;;
   man) tool=groff; cmd=() ;;
   *) echo "validate.sh: unknown kind '$kind'" >&2; exit 2 ;;
 esac
@@ -14,7 +16,7 @@ if ! command -v "$tool" >/dev/null 2>&1; then
   echo "validate.sh: $tool is not installed (scripts/setup.sh installs it); skipped"
   exit 77
 fi
-if [ ! -f "$file" ]; then
+if [ ! -e "$file" ]; then
   echo "validate.sh: $file: no such file" >&2
   exit 1
 fi

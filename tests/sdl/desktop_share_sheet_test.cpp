@@ -139,7 +139,9 @@ TEST(DesktopShareSheet, AShareThatCannotBeSavedSaysSoAndLeavesNothingBehind) {
 }
 
 TEST(DesktopShareSheet, ThePicturesFolderIsXdgsThenTheHomeOne) {
-  EnvGuard env({"XDG_PICTURES_DIR", "HOME"});
+  EnvGuard env({"XDG_PICTURES_DIR", "HOME", "XDG_CONFIG_HOME"});
+  // No user-dirs.dirs here: the home folder's own may not be read.
+  setenv("XDG_CONFIG_HOME", sdltest::TempDir("share-no-user-dirs").c_str(), 1);
   struct Case {
     const char* xdg;  // nullptr: unset
     const char* home;
@@ -158,6 +160,63 @@ TEST(DesktopShareSheet, ThePicturesFolderIsXdgsThenTheHomeOne) {
     if (c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
     EXPECT_EQ(DesktopShareSheet::PicturesFolder(), c.expected);
   }
+}
+
+// The folder xdg-user-dir PICTURES names, read from user-dirs.dirs without a shell: only
+// a "$HOME/" value or an absolute one counts, and the last such line wins.
+TEST(DesktopShareSheet, UserDirsNameThePicturesFolderWhenTheVariableIsUnset) {
+  EnvGuard env({"XDG_PICTURES_DIR", "HOME", "XDG_CONFIG_HOME"});
+  unsetenv("XDG_PICTURES_DIR");
+  const std::string home = sdltest::TempDir("share-user-dirs");
+  setenv("HOME", home.c_str(), 1);
+  const std::string config = home + "/conf";
+  fs::create_directories(config);
+  struct Case {
+    std::string file;  // user-dirs.dirs, or "" for none
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/바탕화면\"\nXDG_PICTURES_DIR=\"$HOME/사진\"\n",
+       home + "/사진"},
+      {"XDG_PICTURES_DIR=\"/srv/photos/ana\"\n", "/srv/photos/ana"},
+      {"  XDG_PICTURES_DIR = \"$HOME/My \\\"best\\\" shots\"\n", home + "/My \"best\" shots"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", home},
+      {"XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/New\"\n", home + "/New"},
+      // Not a value xdg-user-dirs writes: other variables, commands, relative paths,
+      // no quotes, an unclosed quote, a longer key, a comment. ~/Pictures then.
+      {"XDG_PICTURES_DIR=\"$(touch pwned)/x\"\n", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"${HOME}/x\"\nXDG_PICTURES_DIR=\"$USER/x\"\n", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"Pictures\"\nXDG_PICTURES_DIR=$HOME/x\n", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/x\nXDG_PICTURES_DIRS=\"/y\"\n# XDG_PICTURES_DIR=\"/z\"\n", home + "/Pictures"},
+      {"", home + "/Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(config + "/user-dirs.dirs");
+    if (!c.file.empty()) std::ofstream(config + "/user-dirs.dirs") << c.file;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(DesktopShareSheet::PicturesFolder(), c.expected);
+  }
+  EXPECT_FALSE(fs::exists("pwned"));
+
+  // Without XDG_CONFIG_HOME (or with a relative one) the file is ~/.config's; the variable
+  // itself still comes first. A Korean desktop's picture lands in 사진.
+  fs::create_directories(home + "/.config");
+  std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/사진\"\n";
+  for (const char* xdgConfig : {static_cast<const char*>(nullptr), "conf"}) {
+    if (xdgConfig) setenv("XDG_CONFIG_HOME", xdgConfig, 1); else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(DesktopShareSheet::PicturesFolder(), home + "/사진");
+  }
+  setenv("XDG_PICTURES_DIR", (home + "/elsewhere").c_str(), 1);
+  EXPECT_EQ(DesktopShareSheet::PicturesFolder(), home + "/elsewhere");
+  unsetenv("XDG_PICTURES_DIR");
+
+  Harness h("");  // the folder looked up at the share
+  DesktopShareSheet sheet = h.Make();
+  sheet.Share(MakeSource(home, "capture.png", "picture"), "Tolvarin", "link");
+  ASSERT_EQ(h.saved.size(), 1u);
+  EXPECT_EQ(fs::path(h.saved[0]).parent_path(), fs::path(home + "/사진"));
+  EXPECT_EQ(sdltest::ReadText(h.saved[0]), "picture");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ RunSetup RunOf(const std::string& bot, bool brainTest, uint64_t seed) {
 }
 
 TEST(SimRun, EveryBotPlaysBothModesToTheEndAndTheTalliesAddUp) {
-  for (const std::string bot : {"idle", "symmetric", "reactive", "lefty", "righty"}) {
+  for (const std::string bot : {"idle", "symmetric", "reactive", "lefty", "righty", "lead"}) {
     for (bool brainTest : {false, true}) {
       RunResult r = SimRun::Play(RunOf(bot, brainTest, 3));
       SCOPED_TRACE(bot + (brainTest ? " test" : " game"));
@@ -60,6 +60,22 @@ TEST(SimRun, AShootingBotOutlivesTheIdleOneOnTheSameSeeds) {
     reactive += SimRun::Play(RunOf("reactive", false, seed)).survival;
   }
   EXPECT_GT(reactive, idle * 1.5f);
+}
+
+// Leading the target makes up for the reaction time that aiming straight at it loses
+// (both with a steady hand); with no reaction time it lasts longer still.
+TEST(SimRun, TheLeadBotOutlivesTheReactiveOne) {
+  float reactive = 0.0f, lead = 0.0f, instant = 0.0f;
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    RunSetup r = RunOf("reactive", false, seed), l = RunOf("lead", false, seed);
+    r.settings.noise = l.settings.noise = 0.0f;
+    reactive += SimRun::Play(r).survival;
+    lead += SimRun::Play(l).survival;
+    l.settings.delay = 0.0f;
+    instant += SimRun::Play(l).survival;
+  }
+  EXPECT_GT(lead, reactive * 1.25f);
+  EXPECT_GT(instant, lead * 1.5f);
 }
 
 TEST(SimRun, RunsOnManyThreadsComeOutAsOnOne) {
