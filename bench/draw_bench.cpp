@@ -1,100 +1,64 @@
-// Goal 2: drawing the heaviest frame (the run at 476 s) with the software renderer at
-// 540x960, against one alpha-blended full-screen texture copy on the same renderer.
+// Drawing the heaviest stretch of a run (the moving frames of 468-484 s, present
+// included), against one alpha-blended full-screen textured copy presented through the
+// same renderer at the same size:
+// goal 2 on the software renderer, painted by the canvas, at 540x960; goal 7 through
+// OpenGL ES 2 (a player's GPU; Mesa's software GL here) at 540x960 and 1080x1920, with the
+// texture uploads per frame of play.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <numeric>
+#include <string>
 
 #include "bench/goal_table.h"
-#include "bench/heavy_run.h"
-#include "engine/scene.h"
-#include "engine/sdl/sdl_backend.h"
+#include "bench/moving_frames.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
+constexpr float kWarmFrom = 466.0f, kFrom = 468.0f, kTo = 484.0f;
 
-constexpr float kHeaviest = 476.0f;
-
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-void BM_Goal2_DrawHeaviestFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const fs::path data = fs::temp_directory_path() / ("tolvarin-bench-draw-" + std::to_string(getpid()));
-  engine::SdlBackendOptions options;
-  options.windowWidth = 540;
-  options.windowHeight = 960;
-  options.font = TOLVARIN_BENCH_FONT;
-  options.boldFont = TOLVARIN_BENCH_BOLD_FONT;
-  options.dataDir = data.string();
-  options.picturesDir = (data / "pictures").string();
-  options.sound = false;
-  options.pictureCacheDir = "";  // rasterised in this run, not read from disk
-  options.fixedFrameTime = bench::HeavyRun::kFrameTime;
-  std::string error;
-  std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::Create(options, &error);
-  if (!backend) {
-    state.SkipWithError(error.c_str());
-    return;
+// Times the stretch through `driver` and adds its row; false when it could not run.
+bool DrawGoal(benchmark::State& state, const std::string& goal, const std::string& driver, int w, int h,
+              bench::MovingFrames::Times* out = nullptr) {
+  bench::MovingFrames frames(driver, w, h);
+  if (!frames.error().empty()) {
+    bench::GoalTable::Instance().NotMeasured(goal, frames.error());
+    state.SkipWithError(frames.error().c_str());
+    return false;
   }
-  SDL_Renderer* renderer = backend->renderer();
-  bench::HeavyRun run;
-  if (!run.error().empty()) {
-    state.SkipWithError(run.error().c_str());
-    return;
-  }
-  run.RunUntil(kHeaviest);
-  const engine::Scene& scene = *run.game().engine->scene();
-  const engine::View view = scene.view();
-
-  // The floor: a full-screen picture with alpha, blended over the frame.
-  SDL_Texture* full = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 540, 960);
-  std::vector<Uint32> pixels(540 * 960, 0x80406080u);
-  SDL_UpdateTexture(full, nullptr, pixels.data(), 540 * 4);
-  SDL_SetTextureBlendMode(full, SDL_BLENDMODE_BLEND);
-
-  // Warm: the pictures are made on the first draws, which are not what is measured.
-  // As in the game, frames end: a picture shown at a steady size settles at that size.
-  for (int i = 0; i < 5; ++i) {
-    backend->Draw(scene, view);
-    SDL_RenderFlush(renderer);
-    backend->pictures().EndFrame();
-    backend->texts().EndFrame();
-  }
-  std::vector<double> game, floor;
+  bench::MovingFrames::Times t;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    SDL_RenderCopy(renderer, full, nullptr, nullptr);
-    SDL_RenderFlush(renderer);
-    floor.push_back(Seconds(t0));
-    t0 = Clock::now();
-    backend->Draw(scene, view);
-    SDL_RenderFlush(renderer);
-    const double g = Seconds(t0);
-    backend->pictures().EndFrame();
-    backend->texts().EndFrame();
-    game.push_back(g);
-    state.SetIterationTime(g);
+    t = frames.Run(kWarmFrom, kFrom, kTo);
+    state.SetIterationTime(std::accumulate(t.frame.begin(), t.frame.end(), 0.0));
   }
-  SDL_DestroyTexture(full);
-  const double g = bench::Median(game), f = bench::Median(floor);
+  const double g = bench::Median(t.frame), f = bench::Median(t.floor);
   state.counters["frame_ms"] = g * 1e3;
   state.counters["floor_ms"] = f * 1e3;
-  state.counters["ratio"] = g / f;
-  bench::GoalTable::Instance().AtMost("2 draw heaviest frame, 540x960 software", bench::Fixed(g * 1e3, 2, "ms"),
+  state.counters["frames"] = static_cast<double>(t.frame.size());
+  bench::GoalTable::Instance().AtMost(goal, bench::Fixed(g * 1e3, 2, "ms median"),
                                       bench::Fixed(f * 1e3, 2, "ms") + " (one blended full-screen copy)", g / f, 3.0);
-  backend.reset();
-  std::error_code ec;
-  fs::remove_all(data, ec);
+  if (out != nullptr) *out = std::move(t);
+  return true;
 }
-BENCHMARK(BM_Goal2_DrawHeaviestFrame)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Goal2_DrawHeaviestFrames(benchmark::State& state) {
+  DrawGoal(state, "2 draw heaviest frames, 540x960 software", "", 540, 960);
+}
+BENCHMARK(BM_Goal2_DrawHeaviestFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Goal7_GpuFrames(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = w * 16 / 9;
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  bench::MovingFrames::Times t;
+  if (!DrawGoal(state, "7 GPU heaviest frames, " + size + " opengles2", "opengles2", w, h, &t) || w != 540) return;
+  // Uploads per frame of play: only labels whose text changed and pictures new to it.
+  const double all = static_cast<double>(std::accumulate(t.uploads.begin(), t.uploads.end(), int64_t{0}));
+  const double mean = t.uploads.empty() ? 0.0 : all / static_cast<double>(t.uploads.size());
+  const int64_t worst = t.uploads.empty() ? 0 : *std::max_element(t.uploads.begin(), t.uploads.end());
+  bench::GoalTable::Instance().AtMost("7 GPU texture uploads per frame of play",
+                                      bench::Fixed(mean, 2, "mean") + ", worst " + std::to_string(worst),
+                                      "(a count, no floor)", mean, 2.0);
+}
+BENCHMARK(BM_Goal7_GpuFrames)->Arg(540)->Arg(1080)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

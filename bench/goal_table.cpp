@@ -31,6 +31,10 @@ void GoalTable::AtLeast(const std::string& goal, const std::string& figure, cons
   rows_.push_back({goal, figure, floor, ratio, Limit(">=", least), ratio >= least});
 }
 
+void GoalTable::NotMeasured(const std::string& goal, const std::string& why) {
+  rows_.push_back({goal, "not measured", why, 0.0, "-", false});
+}
+
 int GoalTable::Print() const {
   size_t wg = 4, wf = 6, wl = 5;
   for (const Row& r : rows_) {

@@ -23,6 +23,8 @@ class GoalTable {
   // A ratio that must reach at least `least`.
   void AtLeast(const std::string& goal, const std::string& figure, const std::string& floor, double ratio,
                double least);
+  // A goal that could not be measured here, and why: not met.
+  void NotMeasured(const std::string& goal, const std::string& why);
   // Prints the table; returns the number of goals not met.
   int Print() const;
 

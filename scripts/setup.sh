@@ -16,6 +16,8 @@ packages=(
   clang libclang-rt-14-dev
   # The bench's whole-process figures (scripts/bench.sh).
   time
+  # Mesa's software GL through EGL: the GPU drawing path, tested and timed without a GPU.
+  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

@@ -1,25 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
-#include <vector>
-
 #include "engine/camera.h"
 #include "engine/math.h"
-#include "engine/sdl/paint_list.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/sdl/draw_list.h"
+#include "engine/sdl/draw_player.h"
+#include "engine/sdl/soft_dot.h"
 #include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
 
 class GameObject;
+struct Sprite;
 class Scene;
 class TextCache;
 
 // Draws one scene through an SDL_Renderer: sprites, labels and particles, ordered by
-// their `order`, then farther (larger z) first, then scene order.
+// their `order`, then farther (larger z) first, then scene order. Each frame is written
+// down as a draw list, which a player then draws: the canvas on the software renderer,
+// textured triangles on every other.
 class SceneRenderer {
  public:
   // One thing drawn, in drawing order, for tests that check what covers what.
@@ -44,10 +48,12 @@ class SceneRenderer {
   bool coveredView() const { return coveredView_; }
   // Items of the last frame left out under an opaque picture filling the view.
   int itemsSkipped() const { return skipped_; }
-  // Paints each frame into one texture itself (SoftwareCanvas) instead of through the
-  // renderer's blitters: for the software renderer. Also makes both caches keep pixels.
+  // Paints each frame itself (SoftwareCanvas) instead of through the renderer: for the
+  // software renderer. Also makes both caches keep pixels.
   void PaintPixels(bool on);
   bool paintsPixels() const { return paint_; }
+  // The last frame's list, as the player drew it.
+  const DrawList& drawList() const { return list_; }
   // Off unless asked for: it costs a list per frame.
   void KeepDrawnItems(bool keep) { keepDrawn_ = keep; }
   const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
@@ -69,38 +75,26 @@ class SceneRenderer {
     float w, h;            // pixels
     Vec2 center;           // world
     Vec2 screen;           // pixels
-    double angle;          // SDL's degrees
-    bool turned;
+    double angle;          // SDL's degrees; 0 when it is not turned
   };
+  void Collect(const Scene& scene);
+  size_t FirstSeen(const View& view);
   Placement Place(const GameObject& o, const View& view) const;
   bool CoversView(const GameObject& o, const View& view);
+  void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
-  void DrawTurnedCopy(const SDL_Surface& src, SDL_Color tint, bool additive, const Placement& p, int flip);
-  void FillRect(const SDL_FRect& r, SDL_Color c, bool additive, bool replace = false);
-  bool BeginCanvas(const View& view);
-  void EndCanvas(const View& view);
-  SDL_Surface* SoftDotPixels();
-  void DrawTurned(const SvgTextureCache::Entry& e, Color tint, const SDL_FRect& dst, double angle, int flip);
+  void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
+  void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
-  SDL_Texture* SoftDot();
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
   TextCache* texts_;
-  SDL_Texture* softDot_ = nullptr;
-  SDL_Surface* softDotPixels_ = nullptr;
+  SoftDot dot_;
   bool paint_ = false;
-  SoftwareCanvas canvas_;
-  PaintList paintList_;
-  // The frame is painted this many rows at a time, through one texture that size.
-  static constexpr int kBandRows = 64;
-  SDL_Texture* frame_ = nullptr;
-  int frameW_ = 0;
-  int frameH_ = 0;
-  SDL_Texture* scratch_ = nullptr;  // turned copies are made here, one at a time
-  int scratchW_ = 0;
-  int scratchH_ = 0;
+  DrawList list_;
+  std::unique_ptr<DrawPlayer> player_;
   std::string error_;
   std::vector<Item> items_;
   int itemsDrawn_ = 0;

@@ -25,6 +25,15 @@ SDL_Rect SdlBackend::ViewportFor(int w, int h) {
   return {0, (h - vh) / 2, w, vh};
 }
 
+int SdlBackend::RenderDriverIndex(const std::string& name) {
+  if (name.empty()) return -1;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, name.c_str()) == 0) return i;
+  }
+  return -2;
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string* error) {
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   std::string why;
@@ -63,11 +72,16 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   }
   // Vsync where the driver has it; the software renderer has none worth the name, so it
   // gets the frame limiter instead. Never both. Fixed-step runs go as fast as they can.
-  const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* wanted = options.renderDriver.empty() ? SDL_GetHint(SDL_HINT_RENDER_DRIVER) : options.renderDriver.c_str();
   bool software = wanted != nullptr && SDL_strcasecmp(wanted, "software") == 0;
   Uint32 rendererFlags = options.fixedFrameTime || software ? 0u : static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC);
-  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
-  if (renderer_ == nullptr && rendererFlags != 0) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  const int driver = RenderDriverIndex(options.renderDriver);
+  if (driver == -2) {
+    *error = "no render driver called " + options.renderDriver;
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, driver, rendererFlags);
+  if (renderer_ == nullptr && rendererFlags != 0) renderer_ = SDL_CreateRenderer(window_, driver, 0);
   if (renderer_ == nullptr) {
     *error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;

@@ -54,8 +54,12 @@ struct SdlBackendOptions {
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;
   // With the software renderer, frames are painted by the game's own canvas rather than
-  // the renderer's blitters (much faster; the same picture). Off: the renderer draws.
+  // through the renderer (much faster; the same picture). Off: the renderer draws the
+  // textured triangles every other renderer draws.
   bool paintPixels = true;
+  // The SDL render driver by name ("opengles2", "software", ...); "" takes
+  // SDL_RENDER_DRIVER's or SDL's own pick. One that cannot start is an error.
+  std::string renderDriver;
 };
 
 // The real backend: an SDL window and renderer, SDL_mixer, SDL_ttf, SDL_image, touches,
@@ -122,6 +126,8 @@ class SdlBackend : public Backend {
 
   // The picture's place in a drawable of w x h pixels.
   static SDL_Rect ViewportFor(int w, int h);
+  // The index of the render driver called `name` for SDL_CreateRenderer: -1 for "" (SDL picks), -2 for none such.
+  static int RenderDriverIndex(const std::string& name);
 
  private:
   SdlBackend() = default;

@@ -1,5 +1,7 @@
 #include "engine/sdl/software_canvas.h"
 
+#include "engine/sdl/turned_walk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -270,23 +272,6 @@ void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const Co
   }
 }
 
-void SoftwareCanvas::BilinearTaps(const Taps& t, uint32_t* out, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i full = _mm_set1_epi16(256);
-  for (; i + 2 <= n; i += 2) {
-    const __m128i top = AcrossTwo(t.a[i], t.b[i], t.a[i + 1], t.b[i + 1], t.across[i], t.across[i + 1]);
-    const __m128i bottom = AcrossTwo(t.c[i], t.d[i], t.c[i + 1], t.d[i + 1], t.across[i], t.across[i + 1]);
-    const auto da = static_cast<short>(t.down[i]), db = static_cast<short>(t.down[i + 1]);
-    const __m128i down = _mm_set_epi16(db, db, db, db, da, da, da, da);
-    const __m128i both = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, down)), _mm_mullo_epi16(bottom, down)), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
-  }
-#endif
-  for (; i < n; ++i) out[i] = Lerp(Lerp(t.a[i], t.b[i], t.across[i]), Lerp(t.c[i], t.d[i], t.across[i]), t.down[i]);
-}
-
 void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend,
                                 int flip, const PixelRuns* runs) {
   if (to.w <= 0 || to.h <= 0 || source.w <= 0 || source.h <= 0) return;
@@ -377,134 +362,122 @@ SDL_Rect SoftwareCanvas::TurnedBox(const Turn& t) {
   const float c = std::cos(rad), sn = std::sin(rad);
   const int bw = static_cast<int>(std::ceil(std::fabs(t.width * c) + std::fabs(t.height * sn))) + 1;
   const int bh = static_cast<int>(std::ceil(std::fabs(t.width * sn) + std::fabs(t.height * c))) + 1;
-  // Centred where the renderer's own turning would centre it.
-  const float cx = static_cast<float>(static_cast<int>(t.centerX - t.width * 0.5f)) +
-                   static_cast<float>(static_cast<int>(t.width)) * 0.5f;
-  const float cy = static_cast<float>(static_cast<int>(t.centerY - t.height * 0.5f)) +
-                   static_cast<float>(static_cast<int>(t.height)) * 0.5f;
-  return SDL_Rect{static_cast<int>(std::lround(cx - static_cast<float>(bw) * 0.5f)),
-                  static_cast<int>(std::lround(cy - static_cast<float>(bh) * 0.5f)), bw, bh};
+  const SDL_FPoint c0 = TurnedCentre(t);
+  return SDL_Rect{static_cast<int>(std::lround(c0.x - static_cast<float>(bw) * 0.5f)),
+                  static_cast<int>(std::lround(c0.y - static_cast<float>(bh) * 0.5f)), bw, bh};
 }
+
+SDL_FPoint SoftwareCanvas::TurnedCentre(const Turn& t) {
+  return {static_cast<float>(static_cast<int>(t.centerX - t.width * 0.5f)) + static_cast<float>(static_cast<int>(t.width)) * 0.5f,
+          static_cast<float>(static_cast<int>(t.centerY - t.height * 0.5f)) + static_cast<float>(static_cast<int>(t.height)) * 0.5f};
+}
+
+namespace {
+
+// The four pixels around each of a row's points, and the weights across and down.
+struct Taps {
+  uint32_t a[256], b[256], c[256], d[256];
+  uint32_t across[256], down[256];
+};
+
+void BilinearTaps(const Taps& t, uint32_t* out, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i full = _mm_set1_epi16(256);
+  for (; i + 2 <= n; i += 2) {
+    const __m128i top = AcrossTwo(t.a[i], t.b[i], t.a[i + 1], t.b[i + 1], t.across[i], t.across[i + 1]);
+    const __m128i bottom = AcrossTwo(t.c[i], t.d[i], t.c[i + 1], t.d[i + 1], t.across[i], t.across[i + 1]);
+    const auto da = static_cast<short>(t.down[i]), db = static_cast<short>(t.down[i + 1]);
+    const __m128i down = _mm_set_epi16(db, db, db, db, da, da, da, da);
+    const __m128i both = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, down)), _mm_mullo_epi16(bottom, down)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(Lerp(t.a[i], t.b[i], t.across[i]), Lerp(t.c[i], t.d[i], t.across[i]), t.down[i]);
+}
+
+// m picture pixels along a row of a turned copy, the nearest to each point; clear
+// beyond the picture.
+void GatherNearest(const SDL_Surface& source, const TurnedWalk& walk, TurnedWalk::Row& r, uint32_t* out, int m) {
+  const auto* base = static_cast<const uint8_t*>(source.pixels);
+  for (int i = 0; i < m; ++i, r.u += r.su, r.v += r.sv) {
+    out[i] = walk.Inside(r.u, r.v)
+                 ? reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(r.v >> 16) * source.pitch)[r.u >> 16]
+                 : 0u;
+  }
+}
+
+// The four pixels around a point whose top left one is (ix, iy); beyond the picture is
+// clear, so its edges fade over a pixel as the renderer's smooth turning has them.
+void FourAround(const SDL_Surface& source, int ix, int iy, Taps& t, int i) {
+  const auto* base = static_cast<const uint8_t*>(source.pixels);
+  const int w = source.w, h = source.h, pitch = source.pitch;
+  if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+    const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(iy) * pitch) + ix;
+    const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + pitch);
+    t.a[i] = r0[0];
+    t.b[i] = r0[1];
+    t.c[i] = r1[0];
+    t.d[i] = r1[1];
+    return;
+  }
+  auto tap = [&](int tx, int ty) -> uint32_t {
+    if (static_cast<unsigned>(tx) >= static_cast<unsigned>(w) || static_cast<unsigned>(ty) >= static_cast<unsigned>(h)) {
+      return 0u;
+    }
+    return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(ty) * pitch)[tx];
+  };
+  t.a[i] = tap(ix, iy);
+  t.b[i] = tap(ix + 1, iy);
+  t.c[i] = tap(ix, iy + 1);
+  t.d[i] = tap(ix + 1, iy + 1);
+}
+
+// m picture pixels along a row of a turned copy, each between the four pixels around
+// its point.
+void GatherSmooth(const SDL_Surface& source, const TurnedWalk& walk, TurnedWalk::Row& r, Taps& taps, uint32_t* out,
+                  int m) {
+  for (int i = 0; i < m; ++i, r.u += r.su, r.v += r.sv) {
+    if (!walk.Inside(r.u, r.v)) {
+      taps.a[i] = taps.b[i] = taps.c[i] = taps.d[i] = 0u;
+      taps.across[i] = taps.down[i] = 0u;
+      continue;
+    }
+    // The pixel centres around the point, 16.16.
+    const int32_t cu = r.u - 32768, cv = r.v - 32768;
+    FourAround(source, cu >> 16, cv >> 16, taps, i);
+    taps.across[i] = static_cast<uint32_t>((cu >> 8) & 0xff);
+    taps.down[i] = static_cast<uint32_t>((cv >> 8) & 0xff);
+  }
+  BilinearTaps(taps, out, m);
+}
+
+}  // namespace
 
 void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Color tint, Blend blend, int flip,
                                 bool smooth) {
-  CopyTurnedAt(source, t, TurnedBox(t), tint, blend, flip, smooth);
-}
-
-void SoftwareCanvas::CopyTurnedAt(const SDL_Surface& source, const Turn& t, const SDL_Rect& box, SDL_Color tint,
-                                  Blend blend, int flip, bool smooth) {
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
-  const int bw = box.w, bh = box.h;
-  if (bw <= 0 || bh <= 0 || bw > 8192 || bh > 8192) return;
-  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + bh, top_ + height_);
-  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + bw, width_);
+  const SDL_Rect box = TurnedBox(t);
+  if (box.w <= 0 || box.h <= 0 || box.w > 8192 || box.h > 8192) return;
+  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + box.h, top_ + height_);
+  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + box.w, width_);
   if (y0 >= y1 || cx0 >= cx1) return;
-  const float rad = static_cast<float>(t.angle) * kDegToRadF;
-  const float c = std::cos(rad), sn = std::sin(rad);
-  // Each picture pixel per screen pixel, along and across the turned picture.
-  const float kx = static_cast<float>(source.w) / t.width, ky = static_cast<float>(source.h) / t.height;
-  const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
-  const float ox = static_cast<float>(bw) * 0.5f, oy = static_cast<float>(bh) * 0.5f;
-  const float sw = static_cast<float>(source.w), sh = static_cast<float>(source.h);
-  const float du = c * kx, dv = -sn * ky;
-  // 16.16 fixed point from here on: the picture point under each screen pixel.
-  constexpr float kOne = 65536.0f;
-  const auto fdu = static_cast<int32_t>(std::lround(du * kOne)), fdv = static_cast<int32_t>(std::lround(dv * kOne));
-  const auto limitU = static_cast<uint32_t>(source.w) << 16, limitV = static_cast<uint32_t>(source.h) << 16;
+  const TurnedWalk walk(source, t, box, flip);
   WithPainter(blend, tint, [&](auto paint) {
+    constexpr int kChunk = 256;
+    uint32_t buffer[kChunk];
+    Taps taps;
     for (int row = y0; row < y1; ++row) {
-      const int y = row - box.y;
-      const float dy = static_cast<float>(y) + 0.5f - oy;
-      const float dx = 0.5f - ox;
-      // Back through the turn: the picture point under the box's first pixel of this row.
-      const float u0 = (dx * c + dy * sn) * kx + sw * 0.5f;
-      const float v0 = (-dx * sn + dy * c) * ky + sh * 0.5f;
-      // The run of this row that lands inside the picture.
-      float lo = static_cast<float>(cx0 - box.x), hi = static_cast<float>(cx1 - box.x);
-      auto clip = [&](float start, float step, float size) {
-        if (step > 1e-6f || step < -1e-6f) {
-          float a = (0.0f - start) / step, b = (size - start) / step;
-          if (a > b) std::swap(a, b);
-          lo = std::max(lo, a);
-          hi = std::min(hi, b);
-        } else if (start < 0.0f || start >= size) {
-          hi = lo;
-        }
-      };
-      clip(u0, du, sw);
-      clip(v0, dv, sh);
-      const int x0 = std::max(static_cast<int>(std::floor(lo)), cx0 - box.x);
-      const int x1 = std::min(static_cast<int>(std::ceil(hi)), cx1 - box.x);
-      if (x0 >= x1) continue;
-      uint32_t* out = Row(row) + box.x + x0;
-      auto u = static_cast<int32_t>(std::floor((u0 + du * static_cast<float>(x0)) * kOne));
-      auto v = static_cast<int32_t>(std::floor((v0 + dv * static_cast<float>(x0)) * kOne));
-      // A flipped picture is read from the mirrored point: the same walk backwards.
-      int32_t su = fdu, sv = fdv;
-      if (fx) {
-        u = static_cast<int32_t>(limitU) - 1 - u;
-        su = -su;
-      }
-      if (fy) {
-        v = static_cast<int32_t>(limitV) - 1 - v;
-        sv = -sv;
-      }
-      const auto* base = static_cast<const uint8_t*>(source.pixels);
-      const int pitch = source.pitch;
-      constexpr int kChunk = 256;
-      uint32_t buffer[kChunk];
-      if (smooth) {
-        // Between the four pixels around each point; beyond the picture is clear, so its
-        // edges fade over a pixel as the renderer's smooth turning has them.
-        const int w = source.w, h = source.h;
-        auto tap = [&](int tx, int ty) -> uint32_t {
-          if (static_cast<unsigned>(tx) >= static_cast<unsigned>(w) || static_cast<unsigned>(ty) >= static_cast<unsigned>(h)) {
-            return 0u;
-          }
-          return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(ty) * pitch)[tx];
-        };
-        Taps taps;
-        for (int at = 0, n = x1 - x0; at < n; at += kChunk) {
-          const int m = std::min(kChunk, n - at);
-          for (int i = 0; i < m; ++i, u += su, v += sv) {
-            if (static_cast<uint32_t>(u) >= limitU || static_cast<uint32_t>(v) >= limitV) {
-              taps.a[i] = taps.b[i] = taps.c[i] = taps.d[i] = 0u;
-              taps.across[i] = taps.down[i] = 0u;
-              continue;
-            }
-            // The pixel centres around the point, 16.16.
-            const int32_t cu = u - 32768, cv = v - 32768;
-            const int ix = cu >> 16, iy = cv >> 16;
-            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
-              const auto* r0 = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(iy) * pitch) + ix;
-              const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + pitch);
-              taps.a[i] = r0[0];
-              taps.b[i] = r0[1];
-              taps.c[i] = r1[0];
-              taps.d[i] = r1[1];
-            } else {
-              taps.a[i] = tap(ix, iy);
-              taps.b[i] = tap(ix + 1, iy);
-              taps.c[i] = tap(ix, iy + 1);
-              taps.d[i] = tap(ix + 1, iy + 1);
-            }
-            taps.across[i] = static_cast<uint32_t>((cu >> 8) & 0xff);
-            taps.down[i] = static_cast<uint32_t>((cv >> 8) & 0xff);
-          }
-          BilinearTaps(taps, buffer, m);
-          paint.Span(out + at, buffer, m);
-        }
-        continue;
-      }
-      for (int at = 0, n = x1 - x0; at < n; at += kChunk) {
+      TurnedWalk::Row r;
+      if (!walk.At(row - box.y, cx0 - box.x, cx1 - box.x, &r)) continue;
+      uint32_t* out = Row(row) + box.x + r.x0;
+      for (int at = 0, n = r.x1 - r.x0; at < n; at += kChunk) {
         const int m = std::min(kChunk, n - at);
-        for (int i = 0; i < m; ++i, u += su, v += sv) {
-          // Unsigned: a point left of or above the picture wraps to a large number.
-          if (static_cast<uint32_t>(u) >= limitU || static_cast<uint32_t>(v) >= limitV) {
-            buffer[i] = 0u;
-            continue;
-          }
-          buffer[i] = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(v >> 16) * pitch)[u >> 16];
+        if (smooth) {
+          GatherSmooth(source, walk, r, taps, buffer, m);
+        } else {
+          GatherNearest(source, walk, r, buffer, m);
         }
         paint.Span(out + at, buffer, m);
       }

@@ -13,8 +13,9 @@ namespace engine {
 // Paints pictures straight into 32-bit pixels (xRGB: blue in the low byte), the way
 // SDL's software renderer would, but in one pass per picture: the renderer makes a
 // temporary surface for each scaled or turned copy and blends tinted pictures through
-// its slowest blitters. Sources are ARGB8888 with straight alpha; nearest pixel
-// sampling; everything is clipped to the canvas.
+// its slowest blitters. Sources are ARGB8888 with straight alpha; scaled copies are
+// sampled between the four nearest pixels (as the renderer's linear filtering), turned
+// ones too when asked; everything is clipped to the canvas.
 class SoftwareCanvas {
  public:
   enum class Blend { None, Alpha, Add };
@@ -56,11 +57,11 @@ class SoftwareCanvas {
   // filtering; otherwise the nearest pixel.
   void CopyTurned(const SDL_Surface& source, const Turn& turn, SDL_Color tint, Blend blend, int flip,
                   bool smooth = false);
-  // The same into `box` (as TurnedBox makes it, moved anywhere): for a copy made apart.
-  void CopyTurnedAt(const SDL_Surface& source, const Turn& turn, const SDL_Rect& box, SDL_Color tint, Blend blend,
-                    int flip, bool smooth = false);
   // The box CopyTurned covers for `turn`, including its transparent corners.
   static SDL_Rect TurnedBox(const Turn& turn);
+  // Where a turned copy is centred: on the middle of the whole pixels the same copy
+  // unturned would cover, so a picture does not shift as it starts to turn.
+  static SDL_FPoint TurnedCentre(const Turn& turn);
 
  private:
   uint32_t* Row(int y) const {
@@ -75,12 +76,6 @@ class SoftwareCanvas {
   // n pixels between rows in0 and in1 (`g` of 256 of the way down), at columns `col`.
   static void Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g, uint32_t* out,
                        int n);
-  // The four pixels around each of a row's points, and the weights across and down.
-  struct Taps {
-    uint32_t a[256], b[256], c[256], d[256];
-    uint32_t across[256], down[256];
-  };
-  static void BilinearTaps(const Taps& t, uint32_t* out, int n);
   std::vector<ColumnPair> columns_;          // reused from copy to copy
   std::vector<std::pair<int, int>> spans_;   // reused from row to row
   uint8_t* pixels_ = nullptr;

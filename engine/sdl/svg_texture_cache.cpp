@@ -352,6 +352,8 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
     e.source = surface;
     if (!e.opaque) e.runs = PixelRuns::Of(*surface);
   } else {
+    // Where it holds colour: the renderer draws only those parts of a sparse picture.
+    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
     e.texture = MakeTexture(surface, e.opaque);
     if (surface->w * surface->h <= kKeepSourceUpTo && e.texture != nullptr) {
       e.source = surface;

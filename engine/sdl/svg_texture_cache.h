@@ -37,7 +37,7 @@ class SvgTextureCache {
     // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies; of
     // every picture when the cache keeps pixels.
     SDL_Surface* source = nullptr;
-    // Where `source` holds colour; made when the cache keeps pixels.
+    // Where the picture holds colour (none for an opaque one).
     std::shared_ptr<const PixelRuns> runs;
     // The picture with a steady tint baked in, and that tint.
     SDL_Texture* tinted = nullptr;

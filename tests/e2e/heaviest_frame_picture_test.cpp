@@ -1,7 +1,9 @@
 // The heaviest frame of a long run (476 s into a game-mode run, shield held up, both
 // turrets firing) through the real renderer, against the picture it made when it was
 // first pinned: the drawing may get faster, the picture may not change beyond a small
-// per-pixel tolerance. TOLVARIN_WRITE_REFERENCE=1 writes the reference picture anew.
+// per-pixel tolerance, painted by the canvas on the software renderer or drawn as
+// textured triangles through OpenGL ES 2 (Mesa's software GL here, as a player's GPU
+// would). TOLVARIN_WRITE_REFERENCE=1 writes the reference picture anew.
 #ifdef TOLVARIN_HAVE_SDL
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,6 +24,7 @@
 #include "game/game_register.h"
 #include "main/shared_state.h"
 #include "main/test_manager.h"
+#include "tests/common/upload_counter.h"
 
 namespace {
 
@@ -30,8 +33,20 @@ using game::TestManager;
 
 const fs::path kReference = fs::path(TOLVARIN_E2E_FIXTURES) / "heaviest_frame.png";
 
-// Played headless: the shield's hits cost neither energy nor brain, so the run reaches
-// the late waves looking as a well-defended run would.
+// One frame of a defended run: the shield's hits cost neither energy nor brain, so the
+// run goes on looking as a well-defended run would.
+bool StepDefended(engine::HeadlessGame& play) {
+  TestManager::senergy = 10;
+  play.Get("brainL").transform().scale = {1.0f, 1.0f, 1.0f};
+  play.Get("brainR").transform().scale = {1.0f, 1.0f, 1.0f};
+  if (!play.Step(1) || (TestManager::state != 1 && TestManager::state != 2)) {
+    ADD_FAILURE() << "the run ended at " << TestManager::ti << " s";
+    return false;
+  }
+  return true;
+}
+
+// Played headless, defended, to the late waves.
 std::unique_ptr<engine::HeadlessGame> PlayToTheHeaviestFrame() {
   game::ResetSharedState();
   auto play = std::make_unique<engine::HeadlessGame>(game::RegisterGameClasses, engine::HeadlessGame::DefaultAssetRoots(), 7);
@@ -48,16 +63,8 @@ std::unique_ptr<engine::HeadlessGame> PlayToTheHeaviestFrame() {
   play->Step(1);
   play->TouchWorld(0, {-2.0f, 1.0f});
   play->TouchWorld(1, {2.0f, 1.0f});
-  engine::GameObject& brainL = play->Get("brainL");
-  engine::GameObject& brainR = play->Get("brainR");
   while (TestManager::ti < 476.0f) {
-    TestManager::senergy = 10;
-    brainL.transform().scale = {1.0f, 1.0f, 1.0f};
-    brainR.transform().scale = {1.0f, 1.0f, 1.0f};
-    if (!play->Step(1) || (TestManager::state != 1 && TestManager::state != 2)) {
-      ADD_FAILURE() << "the run ended at " << TestManager::ti << " s";
-      return nullptr;
-    }
+    if (!StepDefended(*play)) return nullptr;
   }
   return play;
 }
@@ -93,39 +100,96 @@ Difference Compare(const engine::RgbImage& shot, const uint8_t* ref, int refPitc
   return d;
 }
 
-TEST(HeaviestFramePicture, IsDrawnAsItWasWithinASmallTolerance) {
-  auto play = PlayToTheHeaviestFrame();
-  ASSERT_TRUE(play);
-  const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-heaviest-" + std::to_string(::getpid()));
+// The GPU's renderer, as SDL picks it on a desktop, a phone or in a browser.
+constexpr const char* kGpu = "opengles2";
+
+struct Through {
+  std::string driver;  // "" the suite's software renderer, painted by the canvas
+  int width = 540;
+  int height = 960;
+};
+
+engine::SdlBackendOptions OptionsFor(const Through& t, const fs::path& data) {
   engine::SdlBackendOptions o;
   o.font = TOLVARIN_TEST_FONT;
   o.boldFont = TOLVARIN_TEST_BOLD_FONT;
   o.dataDir = data.string();
   o.sound = false;
   o.pictureCacheDir = "";  // every picture rasterised here, none read from disk
+  o.windowWidth = t.width;
+  o.windowHeight = t.height;
+  o.renderDriver = t.driver;
+  return o;
+}
+
+// A backend drawing through `t`; nullptr with `skip` set where this machine has no GL.
+std::unique_ptr<engine::SdlBackend> BackendFor(const Through& t, const fs::path& data, std::string* skip) {
   std::string error;
-  auto backend = engine::SdlBackend::Create(o, &error);
-  ASSERT_TRUE(backend) << error;
+  auto backend = engine::SdlBackend::Create(OptionsFor(t, data), &error);
+  if (!backend && !t.driver.empty()) {
+    *skip = "no " + t.driver + " renderer here (" + error + "): it needs a video driver with GL (offscreen or x11) and Mesa's EGL and GL drivers";
+    return nullptr;
+  }
+  EXPECT_TRUE(backend) << error;
+  if (!backend) return nullptr;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(backend->renderer(), &info);
+  EXPECT_STREQ(info.name, t.driver.empty() ? "software" : t.driver.c_str());
+  EXPECT_EQ(backend->sceneRenderer().paintsPixels(), t.driver.empty());
+  return backend;
+}
+
+// Why the GPU tests cannot run here ("" where they can), found before a long run is played.
+std::string NoGpu() {
+  static const std::string why = [] {
+    const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-gpu-probe-" + std::to_string(::getpid()));
+    std::string skip;
+    BackendFor({kGpu}, data, &skip);
+    fs::remove_all(data);
+    return skip;
+  }();
+  return why;
+}
+
+// The frame through `t`, drawn twice: the second draws from the pictures the first made.
+std::optional<engine::RgbImage> Shot(const engine::Scene& scene, const Through& t, std::string* skip) {
+  const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-heaviest-" + std::to_string(::getpid()));
+  std::optional<engine::RgbImage> shot;
+  if (auto backend = BackendFor(t, data, skip)) {
+    // The run's camera on this window: in a wide one the scenery beside the field shows.
+    const engine::View view(scene.view().center(), scene.view().halfHeight(), backend->screen());
+    backend->Draw(scene, view);
+    backend->Draw(scene, view);
+    shot = backend->platform().CaptureScreen();
+    EXPECT_TRUE(shot);
+  }
+  fs::remove_all(data);
+  return shot;
+}
+
+void WritePng(const engine::RgbImage& shot, const fs::path& to) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(shot.pixels.data()), shot.width,
+                                                      shot.height, 24, shot.width * 3, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(IMG_SavePNG(s, to.string().c_str()), 0) << to << ": " << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+void CheckAgainstReference(const Through& t, const char* name) {
+  if (!t.driver.empty() && !NoGpu().empty()) GTEST_SKIP() << NoGpu();
+  auto play = PlayToTheHeaviestFrame();
+  ASSERT_TRUE(play);
   const engine::Scene& scene = *play->engine->scene();
   EXPECT_GT(scene.FindActiveWithTag("alien").size(), 20u) << "not a heavy frame";
-  // Twice: the second frame draws from the pictures the first one made.
-  backend->Draw(scene, scene.view());
-  backend->Draw(scene, scene.view());
-  auto shot = backend->platform().CaptureScreen();
+  std::string skip;
+  const auto shot = Shot(scene, t, &skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width, 540);
   ASSERT_EQ(shot->height, 960);
-  const char* shotDir = std::getenv("TOLVARIN_SHOT_DIR");
-  const bool rewrite = std::getenv("TOLVARIN_WRITE_REFERENCE") != nullptr;
-  if (rewrite || shotDir != nullptr) {
-    auto png = backend->platform().EncodePng(*shot);
-    ASSERT_TRUE(png);
-    const fs::path to = rewrite ? kReference : fs::path(shotDir) / "heaviest-frame.png";
-    std::ofstream(to, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                             static_cast<std::streamsize>(png->size()));
-  }
-  backend.reset();
-  fs::remove_all(data);
+  const bool rewrite = std::getenv("TOLVARIN_WRITE_REFERENCE") != nullptr && t.driver.empty();
+  if (rewrite) WritePng(*shot, kReference);
+  if (const char* dir = std::getenv("TOLVARIN_SHOT_DIR")) WritePng(*shot, fs::path(dir) / (std::string(name) + ".png"));
   SDL_Surface* loaded = IMG_Load(kReference.string().c_str());
   ASSERT_NE(loaded, nullptr) << kReference << ": " << IMG_GetError();
   SDL_Surface* ref = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
@@ -137,47 +201,79 @@ TEST(HeaviestFramePicture, IsDrawnAsItWasWithinASmallTolerance) {
   SDL_FreeSurface(ref);
   EXPECT_LT(d.worstBlock, 48.0) << "a block of " << kBlock << "x" << kBlock << " pixels changed colour on average";
   EXPECT_LT(d.mean, 3.0) << "mean difference per channel";
-  std::printf("heaviest frame: worst block %.1f, mean difference %.2f\n", d.worstBlock, d.mean);
+  std::printf("%s: worst block %.1f, mean difference %.2f\n", name, d.worstBlock, d.mean);
 }
 
-// The frame painted by the game's own canvas (the software renderer's fast path) and by
-// the renderer itself, in a tall and a wide window: the same picture.
-TEST(HeaviestFramePicture, PaintedAsTheRendererDrawsIt) {
+TEST(HeaviestFramePicture, IsPaintedAsItWasWithinASmallTolerance) { CheckAgainstReference({}, "heaviest-frame"); }
+
+TEST(HeaviestFramePicture, IsDrawnOnTheGpuAsItWasWithinTheSameTolerance) {
+  CheckAgainstReference({kGpu}, "heaviest-frame-gpu");
+}
+
+// The canvas and the GPU in a tall and a wide window: the same picture.
+TEST(HeaviestFramePicture, PaintedAsTheGpuDrawsIt) {
+  if (!NoGpu().empty()) GTEST_SKIP() << NoGpu();
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
   const engine::Scene& scene = *play->engine->scene();
-  const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-painted-" + std::to_string(::getpid()));
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
-    std::optional<engine::RgbImage> shots[2];
-    for (int painted = 0; painted < 2; ++painted) {
-      engine::SdlBackendOptions o;
-      o.font = TOLVARIN_TEST_FONT;
-      o.boldFont = TOLVARIN_TEST_BOLD_FONT;
-      o.dataDir = data.string();
-      o.sound = false;
-      o.pictureCacheDir = "";
-      o.windowWidth = w;
-      o.windowHeight = h;
-      o.paintPixels = painted == 1;
-      std::string error;
-      auto backend = engine::SdlBackend::Create(o, &error);
-      ASSERT_TRUE(backend) << error;
-      ASSERT_EQ(backend->sceneRenderer().paintsPixels(), painted == 1);
-      // The run's camera on this window: in a wide one the scenery beside the field shows.
-      const engine::View view(scene.view().center(), scene.view().halfHeight(), backend->screen());
-      backend->Draw(scene, view);
-      backend->Draw(scene, view);
-      shots[painted] = backend->platform().CaptureScreen();
-      ASSERT_TRUE(shots[painted]);
-    }
-    fs::remove_all(data);
-    ASSERT_EQ(shots[0]->width, shots[1]->width);
-    ASSERT_EQ(shots[0]->height, shots[1]->height);
-    const Difference d = Compare(*shots[1], shots[0]->pixels.data(), shots[0]->width * 3);
+    std::string skip;
+    const auto drawn = Shot(scene, {kGpu, w, h}, &skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const auto painted = Shot(scene, {"", w, h}, &skip);
+    ASSERT_TRUE(drawn && painted);
+    ASSERT_EQ(drawn->width, painted->width);
+    ASSERT_EQ(drawn->height, painted->height);
+    const Difference d = Compare(*painted, drawn->pixels.data(), drawn->width * 3);
     EXPECT_LT(d.worstBlock, 48.0) << w << "x" << h;
     EXPECT_LT(d.mean, 3.0) << w << "x" << h;
-    std::printf("painted against drawn, %dx%d: worst block %.1f, mean difference %.2f\n", w, h, d.worstBlock, d.mean);
+    std::printf("painted against the GPU, %dx%d: worst block %.1f, mean difference %.2f\n", w, h, d.worstBlock, d.mean);
   }
+}
+
+// Frames of play on the GPU send no picture's pixels anywhere: pictures are made once
+// and turned, scaled and tinted as they are drawn; a frame makes only the labels whose
+// text changed and the pictures new to it.
+TEST(HeaviestFramePicture, AFrameOfPlayOnTheGpuUploadsOnlyWhatIsNew) {
+  if (!NoGpu().empty()) GTEST_SKIP() << NoGpu();
+  auto play = PlayToTheHeaviestFrame();
+  ASSERT_TRUE(play);
+  const fs::path data = fs::temp_directory_path() / ("tolvarin-e2e-uploads-" + std::to_string(::getpid()));
+  std::string skip;
+  auto backend = BackendFor({kGpu}, data, &skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_TRUE(backend);
+  const engine::Scene& scene = *play->engine->scene();
+  struct Counts {
+    int64_t uploads, pictures, labels;
+  };
+  auto frame = [&] {
+    const Counts before{testutil::UploadCounter::Count(), backend->pictures().rasterisations(), backend->texts().builds()};
+    backend->Draw(scene, scene.view());
+    backend->Present();
+    return Counts{testutil::UploadCounter::Count() - before.uploads,
+                  backend->pictures().rasterisations() - before.pictures, backend->texts().builds() - before.labels};
+  };
+  // A second of play makes the pictures this stretch of the run shows.
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(StepDefended(*play));
+    frame();
+  }
+  int64_t worst = 0, all = 0;
+  constexpr int kFrames = 120;
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_TRUE(StepDefended(*play));
+    const Counts n = frame();
+    EXPECT_EQ(n.uploads, n.pictures + n.labels) << "frame " << i << ": uploads beyond the new pictures and labels";
+    EXPECT_LE(n.labels, 2) << "frame " << i;
+    worst = std::max(worst, n.uploads);
+    all += n.uploads;
+  }
+  const double mean = static_cast<double>(all) / kFrames;
+  std::printf("texture uploads per frame of play on the GPU: worst %lld, mean %.2f\n", static_cast<long long>(worst), mean);
+  EXPECT_LE(mean, 2.0);
+  backend.reset();
+  fs::remove_all(data);
 }
 
 }  // namespace

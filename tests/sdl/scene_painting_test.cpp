@@ -1,7 +1,8 @@
-// With the software renderer the game paints its frames itself; every kind of thing a
-// scene draws must come out as the renderer draws it: turned labels at each alignment,
-// flipped, turned, tinted and added pictures, plain rectangles, particles with and
-// without a picture, and the whole at a tall and a wide window.
+// With the software renderer the game paints its frames itself; on a GPU the renderer
+// draws them as textured triangles. Every kind of thing a scene draws must come out the
+// same both ways: turned labels at each alignment, flipped, turned, tinted and added
+// pictures, plain rectangles, particles with and without a picture, and the whole at a
+// tall and a wide window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +42,11 @@ const char* kScene = R"({"objects": [
                  "sizeStart": 0.4, "sizeEnd": 0.05, "additive": false, "colorStart": [0.5, 1, 1, 0.9]}}
 ]})";
 
-std::optional<engine::RgbImage> Frame(const std::string& dir, int w, int h, bool painted) {
+// The GPU's renderer, on Mesa's software GL where there is no GPU.
+constexpr const char* kGpu = "opengles2";
+
+// nullopt with `skip` set where this machine has no GL.
+std::optional<engine::RgbImage> Frame(const std::string& dir, int w, int h, bool painted, std::string* skip) {
   engine::SdlBackendOptions o;
   o.font = TOLVARIN_TEST_FONT;
   o.dataDir = sdltest::TempDir("painting-data");
@@ -51,9 +56,13 @@ std::optional<engine::RgbImage> Frame(const std::string& dir, int w, int h, bool
   o.sound = false;
   o.windowWidth = w;
   o.windowHeight = h;
-  o.paintPixels = painted;
+  o.renderDriver = painted ? "" : kGpu;
   std::string error;
   auto backend = engine::SdlBackend::Create(o, &error);
+  if (!backend && !painted) {
+    *skip = std::string("no ") + kGpu + " renderer here (" + error + "): it needs a video driver with GL (offscreen or x11) and Mesa's EGL and GL drivers";
+    return std::nullopt;
+  }
   EXPECT_TRUE(backend) << error;
   if (!backend) return std::nullopt;
   EXPECT_EQ(backend->sceneRenderer().paintsPixels(), painted);
@@ -66,14 +75,16 @@ std::optional<engine::RgbImage> Frame(const std::string& dir, int w, int h, bool
   return backend->presentedFrame();
 }
 
-TEST(ScenePainting, PaintsWhatTheRendererDraws) {
+TEST(ScenePainting, PaintsWhatTheGpuDraws) {
   const std::string dir = sdltest::TempDir("painting");
   std::filesystem::create_directories(dir + "/scenes");
   std::ofstream(dir + "/scenes/painting.json") << kScene;
   for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    const auto drawn = Frame(dir, w, h, false);
-    const auto painted = Frame(dir, w, h, true);
+    std::string skip;
+    const auto drawn = Frame(dir, w, h, false, &skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const auto painted = Frame(dir, w, h, true, &skip);
     ASSERT_TRUE(drawn && painted);
     ASSERT_EQ(drawn->pixels.size(), painted->pixels.size());
     // Averaged over 8x8 blocks, as a missing, moved or recoloured thing shows; edges of
@@ -100,7 +111,7 @@ TEST(ScenePainting, PaintsWhatTheRendererDraws) {
     const double mean = sum / static_cast<double>(drawn->pixels.size());
     EXPECT_LT(worstBlock, 32.0);
     EXPECT_LT(mean, 1.5);
-    std::printf("painted against drawn, %dx%d: worst block %.1f, mean difference %.2f\n", w, h, worstBlock, mean);
+    std::printf("painted against the GPU, %dx%d: worst block %.1f, mean difference %.2f\n", w, h, worstBlock, mean);
   }
 }
 

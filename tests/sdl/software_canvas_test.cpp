@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/paint_list.h"
+#include "engine/sdl/canvas_player.h"
+#include "engine/sdl/draw_list.h"
 #include "engine/sdl/pixel_runs.h"
 #include "engine/sdl/software_canvas.h"
 
@@ -279,29 +280,67 @@ TEST(SoftwareCanvas, FourAtATimeIsTheSameAsOneAtATime) {
   }
 }
 
-// A frame painted a band of rows at a time is the frame painted at once.
-TEST(PaintList, PaintedInBandsIsPaintedWhole) {
+// A frame painted a band of rows at a time is the frame painted at once: every kind of
+// item, reaching over the edges, turned, flipped, tinted, added and replaced.
+TEST(CanvasPlayer, PaintedInBandsIsPaintedWhole) {
+  using engine::DrawItem;
   Surface picture = Picture(30, 26), sparse = Sparse(47, 39);
-  const auto runs = PixelRuns::Of(*sparse);
-  engine::PaintList list;
-  list.Fill({-3, -2, kW + 6, kH + 4}, {20, 30, 60, 255}, Blend::None);
-  list.Copy(*picture, 5, -9, kWhite, Blend::Alpha, 0);
-  list.CopyScaled(*sparse, {-6, 8, 61, 50}, {255, 220, 200, 230}, Blend::Add, SDL_FLIP_VERTICAL, runs.get());
-  list.CopyTurned(*picture, {40.0f, 30.0f, 30.0f, 26.0f, 33.0}, {200, 255, 255, 200}, Blend::Alpha,
-                  SDL_FLIP_HORIZONTAL);
-  list.CopyTurned(*sparse, {20.0f, 12.0f, 47.0f, 39.0f, -71.0}, kWhite, Blend::Add, 0, true);
-  list.Fill({10, 40, 30, 30}, {255, 255, 255, 90}, Blend::Alpha);
-  Surface whole = Background();
-  SoftwareCanvas all(whole->pixels, whole->pitch, kW, kH);
-  list.PaintInto(all);
+  engine::SvgTextureCache::Entry whole30, sparse47;
+  whole30.source = picture.get();
+  whole30.width = 30;
+  whole30.height = 26;
+  sparse47.source = sparse.get();
+  sparse47.width = 47;
+  sparse47.height = 39;
+  sparse47.runs = PixelRuns::Of(*sparse);
+  auto item = [](DrawItem::Shape shape, SDL_FRect box, SDL_Color tint, Blend blend) {
+    DrawItem i;
+    i.shape = shape;
+    i.box = box;
+    i.tint = tint;
+    i.blend = blend;
+    return i;
+  };
+  engine::DrawList list;
+  list.Add(item(DrawItem::Shape::Rect, {-3.0f, -2.0f, kW + 6.0f, kH + 4.0f}, {20, 30, 60, 255}, Blend::None));
+  DrawItem exact = item(DrawItem::Shape::Picture, {5.4f, -9.2f, 30.3f, 25.8f}, kWhite, Blend::Alpha);
+  exact.picture = &whole30;
+  exact.exact = true;
+  list.Add(exact);
+  DrawItem scaled = item(DrawItem::Shape::Picture, {-6.0f, 8.0f, 61.0f, 50.0f}, {255, 220, 200, 230}, Blend::Add);
+  scaled.picture = &sparse47;
+  scaled.flip = SDL_FLIP_VERTICAL;
+  list.Add(scaled);
+  DrawItem turned = item(DrawItem::Shape::Picture, {25.0f, 17.0f, 30.0f, 26.0f}, {200, 255, 255, 200}, Blend::Alpha);
+  turned.picture = &whole30;
+  turned.angle = 33.0;
+  turned.flip = SDL_FLIP_HORIZONTAL;
+  list.Add(turned);
+  turned = item(DrawItem::Shape::Picture, {-3.5f, -7.5f, 47.0f, 39.0f}, kWhite, Blend::Add);
+  turned.picture = &sparse47;
+  turned.angle = -71.0;
+  list.Add(turned);
+  list.BeginParticles(item(DrawItem::Shape::Particles, {}, kWhite, Blend::Add));
+  for (int i = 0; i < 9; ++i) {
+    const float f = static_cast<float>(i);
+    list.AddParticle({f * 9.0f - 4.0f, f * 7.0f - 3.0f, 3.0f + f * 2.5f, {255, 200, 100, static_cast<Uint8>(250 - i * 20)}});
+  }
+  list.Add(item(DrawItem::Shape::Rect, {10.0f, 40.0f, 30.0f, 30.0f}, {255, 255, 255, 90}, Blend::Alpha));
+  engine::SvgTextureCache pictures(nullptr);
+  engine::SoftDot dot;
+  engine::CanvasPlayer player(nullptr, pictures, dot);
+  Surface all = Background();
+  SoftwareCanvas canvas(all->pixels, all->pitch, kW, kH);
+  player.PaintInto(list, canvas);
+  EXPECT_NE(Compare(all.get(), Background().get()).worst, 0);
   for (int band : {1, 7, 16, kH}) {
     Surface banded = Background();
     for (int top = 0; top < kH; top += band) {
       SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
                           std::min(band, kH - top), top);
-      list.PaintInto(rows);
+      player.PaintInto(list, rows);
     }
-    EXPECT_EQ(Compare(whole.get(), banded.get()).worst, 0) << "bands of " << band;
+    EXPECT_EQ(Compare(all.get(), banded.get()).worst, 0) << "bands of " << band;
   }
 }
 

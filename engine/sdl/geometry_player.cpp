@@ -1,0 +1,171 @@
+#include "engine/sdl/geometry_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/sdl/covered_blocks.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRadF = 3.14159265358979f / 180.0f;
+
+SDL_BlendMode ModeOf(DrawItem::Blend blend) {
+  switch (blend) {
+    case DrawItem::Blend::None: return SDL_BLENDMODE_NONE;
+    case DrawItem::Blend::Add: return SDL_BLENDMODE_ADD;
+    case DrawItem::Blend::Alpha: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+// Where the canvas puts a fractional rectangle: each part truncated. Both players land
+// an unturned copy on the same whole pixels, so a copy at its own size is sampled at
+// its pixels' centres and comes out unblurred.
+SDL_FRect Truncated(const SDL_FRect& r) {
+  return {std::trunc(r.x), std::trunc(r.y), std::trunc(r.w), std::trunc(r.h)};
+}
+
+}  // namespace
+
+GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot)
+    : renderer_(renderer), pictures_(&pictures), texts_(&texts), dot_(&dot) {}
+
+bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+  for (const DrawItem& item : list.items()) {
+    switch (item.shape) {
+      case DrawItem::Shape::Rect: FillRect(item); break;
+      case DrawItem::Shape::Picture: DrawPicture(item); break;
+      case DrawItem::Shape::Particles: DrawParticles(list, item); break;
+    }
+  }
+  Flush();
+  return true;
+}
+
+void GeometryPlayer::FillRect(const DrawItem& item) {
+  // As the canvas fills: truncated, at least a pixel.
+  SDL_FRect at = Truncated(item.box);
+  at.w = std::max(at.w, 1.0f);
+  at.h = std::max(at.h, 1.0f);
+  Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, ModeOf(item.blend));
+  SDL_SetRenderDrawColor(renderer_, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+  SDL_RenderFillRectF(renderer_, &at);
+}
+
+SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
+  if (item.picture != nullptr) return pictures_->Texture(*item.picture);
+  if (item.label != nullptr) return texts_->Texture(*item.label);
+  return dot_->Texture(renderer_);
+}
+
+void GeometryPlayer::DrawPicture(const DrawItem& item) {
+  SDL_Texture* texture = TextureOf(item);
+  if (texture == nullptr) return;
+  Use(texture, ModeOf(item.blend));
+  if (item.turned()) {
+    AddTurnedQuad(item);
+    return;
+  }
+  SDL_FRect to = Truncated(item.box);
+  if (item.exact) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    to.w = static_cast<float>(w);
+    to.h = static_cast<float>(h);
+  }
+  if (const std::vector<SDL_Rect>* blocks = item.picture != nullptr ? BlocksOf(*item.picture) : nullptr) {
+    AddBlocks(item, *blocks, to);
+  } else {
+    AddQuad(to, item.tint, item.flip);
+  }
+}
+
+const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Entry& e) {
+  if (!e.runs || e.width <= 0 || e.height <= 0) return nullptr;
+  Blocks& b = blocks_[e.runs.get()];
+  if (b.runs.expired()) {
+    // New, or another picture's pixels now at this address.
+    b.runs = e.runs;
+    b.rects = CoveredBlocks::Of(*e.runs, e.width);
+    b.sparse = CoveredBlocks::Share(b.rects, e.width, e.height) < 0.8;
+    if (blocks_.size() > 512) std::erase_if(blocks_, [](const auto& kv) { return kv.second.runs.expired(); });
+  }
+  return b.sparse ? &b.rects : nullptr;
+}
+
+void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
+  const auto tw = static_cast<float>(item.picture->width), th = static_cast<float>(item.picture->height);
+  const float sx = to.w / tw, sy = to.h / th;
+  const bool fx = (item.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (item.flip & SDL_FLIP_VERTICAL) != 0;
+  for (const SDL_Rect& r : blocks) {
+    const auto x = static_cast<float>(r.x), y = static_cast<float>(r.y);
+    const auto w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+    // A flipped picture's block lands mirrored.
+    const float px = fx ? tw - (x + w) : x, py = fy ? th - (y + h) : y;
+    AddQuad({to.x + px * sx, to.y + py * sy, w * sx, h * sy}, item.tint, item.flip,
+            {x / tw, y / th, (x + w) / tw, (y + h) / th});
+  }
+}
+
+void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
+  SDL_Texture* texture = TextureOf(item);
+  if (texture == nullptr || item.count == 0) return;
+  Use(texture, ModeOf(item.blend));
+  const DrawParticle* p = list.particlesOf(item);
+  for (uint32_t i = 0; i < item.count; ++i) {
+    const float size = p[i].size;
+    AddQuad(Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), p[i].tint, 0);
+  }
+}
+
+void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv) {
+  if ((flip & SDL_FLIP_HORIZONTAL) != 0) std::swap(uv.u0, uv.u1);
+  if ((flip & SDL_FLIP_VERTICAL) != 0) std::swap(uv.v0, uv.v1);
+  const float u0 = uv.u0, u1 = uv.u1, v0 = uv.v0, v1 = uv.v1;
+  const int at = static_cast<int>(vertices_.size());
+  vertices_.push_back({{to.x, to.y}, color, {u0, v0}});
+  vertices_.push_back({{to.x + to.w, to.y}, color, {u1, v0}});
+  vertices_.push_back({{to.x + to.w, to.y + to.h}, color, {u1, v1}});
+  vertices_.push_back({{to.x, to.y + to.h}, color, {u0, v1}});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(at + i);
+}
+
+void GeometryPlayer::AddTurnedQuad(const DrawItem& item) {
+  const float rad = static_cast<float>(item.angle) * kDegToRadF;
+  const float c = std::cos(rad), s = std::sin(rad);
+  const float hw = item.box.w * 0.5f, hh = item.box.h * 0.5f;
+  // Centred as the canvas centres it.
+  const SDL_FPoint centre = SoftwareCanvas::TurnedCentre(item.turn());
+  const float cx = centre.x, cy = centre.y;
+  // The upright quad about the origin, then each corner turned and moved to the centre.
+  AddQuad({-hw, -hh, 2.0f * hw, 2.0f * hh}, item.tint, item.flip);
+  for (size_t i = vertices_.size() - 4; i < vertices_.size(); ++i) {
+    SDL_FPoint& p = vertices_[i].position;
+    p = {cx + p.x * c - p.y * s, cy + p.x * s + p.y * c};
+  }
+}
+
+void GeometryPlayer::Use(SDL_Texture* texture, SDL_BlendMode mode) {
+  if (texture == batchTexture_ && mode == batchMode_) return;
+  Flush();
+  batchTexture_ = texture;
+  batchMode_ = mode;
+}
+
+void GeometryPlayer::Flush() {
+  if (!indices_.empty()) {
+    // The renderer takes the blend mode as the call is queued.
+    SDL_SetTextureBlendMode(batchTexture_, batchMode_);
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+  }
+  vertices_.clear();
+  indices_.clear();
+  batchTexture_ = nullptr;
+}
+
+}  // namespace engine

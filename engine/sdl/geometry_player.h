@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/sdl/draw_player.h"
+#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/text_cache.h"
+
+namespace engine {
+
+// Every renderer but the software one: each item is a textured quad the renderer draws
+// (SDL_RenderGeometry), turned, flipped and scaled by where its corners go, tinted by
+// their colour, added by blend mode and smoothed by the textures' linear filtering. No
+// picture is turned or tinted on the processor and nothing is uploaded per draw. Items
+// in a row with the same texture and blending (the aliens of a wave, the particles of a
+// system) go to the renderer as one call. A sparse picture is drawn as the blocks of it
+// that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends.
+class GeometryPlayer : public DrawPlayer {
+ public:
+  GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot);
+
+  bool Play(const DrawList& list, int width, int height, std::string* error) override;
+
+ private:
+  void FillRect(const DrawItem& item);
+  void DrawPicture(const DrawItem& item);
+  void DrawParticles(const DrawList& list, const DrawItem& item);
+  SDL_Texture* TextureOf(const DrawItem& item);
+  struct Uv {
+    float u0, v0, u1, v1;
+  };
+  // Appends an upright quad over `to` showing `uv` of the texture, flipped by `flip`.
+  void AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  // Appends `item`'s picture over `to` as the blocks of it that hold colour.
+  void AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to);
+  // The blocks of a sparse picture; nullptr for one that is drawn whole.
+  const std::vector<SDL_Rect>* BlocksOf(const SvgTextureCache::Entry& e);
+  // Appends `item`'s box turned about its centre.
+  void AddTurnedQuad(const DrawItem& item);
+  // Makes `texture` drawn with `mode` the batch quads are added to, sending the one
+  // before if it differs.
+  void Use(SDL_Texture* texture, SDL_BlendMode mode);
+  void Flush();
+
+  SDL_Renderer* renderer_;
+  SvgTextureCache* pictures_;
+  TextCache* texts_;
+  SoftDot* dot_;
+  SDL_Texture* batchTexture_ = nullptr;
+  SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
+  std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame
+  std::vector<int> indices_;
+  struct Blocks {
+    std::weak_ptr<const PixelRuns> runs;  // what they were made of, gone when its picture is
+    bool sparse = false;
+    std::vector<SDL_Rect> rects;
+  };
+  std::map<const PixelRuns*, Blocks> blocks_;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include <SDL.h>
+
+#include "engine/sdl/software_canvas.h"
+
+namespace engine {
+
+// The walk back through a turn: for each row of a turned copy's box, the run of pixels
+// that lands inside the picture and the picture point (16.16 fixed point) under each,
+// one step along the row at a time. A flipped picture is read from the mirrored point:
+// the same walk backwards.
+class TurnedWalk {
+ public:
+  struct Row {
+    int x0 = 0;  // the run's columns [x0, x1) of the box
+    int x1 = 0;
+    int32_t u = 0;  // the picture point under column x0
+    int32_t v = 0;
+    int32_t su = 0;  // and the step to the next column
+    int32_t sv = 0;
+  };
+
+  TurnedWalk(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, const SDL_Rect& box, int flip);
+  // Row `y` of the box, kept to its columns [lo, hi); false when none of it lands inside.
+  bool At(int y, int lo, int hi, Row* row) const;
+  // Whether the point lies inside the picture (unsigned: left of or above it wraps).
+  bool Inside(int32_t u, int32_t v) const {
+    return static_cast<uint32_t>(u) < limitU_ && static_cast<uint32_t>(v) < limitV_;
+  }
+
+ private:
+  float c_, sn_, kx_, ky_, ox_, oy_, sw_, sh_, du_, dv_;
+  int32_t fdu_, fdv_;
+  uint32_t limitU_, limitV_;
+  bool fx_, fy_;
+};
+
+}  // namespace engine
