@@ -6,6 +6,7 @@
 #include "engine/behaviour.h"
 #include "engine/class_registry.h"
 #include "engine/game_object.h"
+#include "engine/state_math.h"
 
 namespace engine {
 
@@ -149,7 +150,7 @@ void ClipPlayer::Advance(GameObject& owner, float dt) {
     float applyTime = to;
     if (wrapped) {
       collect(from, clip->length, fresh);
-      float rest = std::fmod(to - clip->length, clip->length);
+      float rest = Fmod(to - clip->length, clip->length);
       collect(0.0f, rest, true);
       applyTime = rest;
       it->time = rest;

@@ -3,6 +3,7 @@
 #include "engine/behaviour.h"
 #include "engine/class_registry.h"
 #include "engine/scene.h"
+#include "engine/state_math.h"
 
 namespace engine {
 
@@ -57,8 +58,8 @@ Vec2 GameObject::LocalToWorld(Vec2 local) const {
     const Transform& t = o->transform_;
     Vec2 scaled{p.x * t.scale.x, p.y * t.scale.y};
     float r = t.rotation * kDegToRad;
-    float c = std::cos(r);
-    float s = std::sin(r);
+    float c = Cos(r);
+    float s = Sin(r);
     p = Vec2{scaled.x * c - scaled.y * s + t.position.x, scaled.x * s + scaled.y * c + t.position.y};
   }
   return p;
@@ -78,8 +79,8 @@ void GameObject::SetWorldPosition(Vec3 world) {
   // Invert the parent's transform chain for x and y.
   Vec3 parentPos = parent_->WorldPosition();
   float r = -parent_->WorldRotation() * kDegToRad;
-  float c = std::cos(r);
-  float s = std::sin(r);
+  float c = Cos(r);
+  float s = Sin(r);
   float dx = world.x - parentPos.x;
   float dy = world.y - parentPos.y;
   Vec3 ps = parent_->WorldScale();

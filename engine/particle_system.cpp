@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/state_math.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ void ParticleSystem::Emit(Vec2 origin, uint32_t& rng, float scale) {
   float speed = Between(settings.speed, rng) * scale;
   Particle p;
   p.position = origin;
-  p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+  p.velocity = {Cos(angle) * speed, Sin(angle) * speed};
   p.life = std::max(0.01f, Between(settings.lifetime, rng));
   p.scale = scale;
   particles_.push_back(p);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 
 #include "engine/behaviour.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/scene_error.h"
 
 namespace engine {
 
@@ -84,13 +86,17 @@ struct Physics::Impl {
   std::vector<int> dropped;
   std::vector<Contact> contacts;  // oldest first
   std::unordered_set<uint64_t> pairs;
-  std::vector<std::pair<GameObject*, GameObject*>> begun;
+  std::vector<std::pair<int, int>> begun;  // entry ids, lower first
 
   int LayerIndex(const std::string& name) {
     for (size_t i = 0; i < layerNames.size(); ++i) {
       if (layerNames[i] == name) return static_cast<int>(i);
     }
-    if (layerNames.size() >= static_cast<size_t>(kMaxLayers)) return -1;
+    // A layer is a bit of a mask; one more would quietly land in the default layer.
+    if (layerNames.size() >= static_cast<size_t>(kMaxLayers)) {
+      throw SceneError(scene.file(), "", "at most " + std::to_string(kMaxLayers - 1) +
+                                             " contact layers in a scene; '" + name + "' is one too many");
+    }
     layerNames.push_back(name);
     layerMasks.push_back(0u);
     trees.push_back(std::make_unique<b2DynamicTree>());
@@ -234,7 +240,6 @@ struct Physics::Impl {
     contacts.push_back({std::min(a, b), std::max(a, b), false});
   }
 
-  // Newest contacts first, as Box2D walks its contact list.
   void Collide() {
     bool anyGone = false;
     for (size_t n = contacts.size(); n-- > 0;) {
@@ -250,7 +255,7 @@ struct Physics::Impl {
         continue;
       }
       const bool touching = b2TestOverlap(&ea.shape(), 0, &eb.shape(), 0, ea.xf, eb.xf);
-      if (touching && !c.touching) begun.emplace_back(ea.object, eb.object);
+      if (touching && !c.touching) begun.emplace_back(c.a, c.b);
       c.touching = touching;
     }
     if (!anyGone) return;
@@ -268,16 +273,14 @@ void Physics::Register(GameObject& object) {
   Entry e;
   e.object = &object;
   e.queryOnly = c.queryOnly;
-  const int layer = impl_->LayerIndex(c.layer);
-  e.layer = std::max(0, layer);
+  e.layer = impl_->LayerIndex(c.layer);
   e.category = 1u << e.layer;
   if (c.layer.empty()) {
     e.mask = ~0u;
   } else {
     e.mask = 0u;
     for (const std::string& hit : c.hits) {
-      const int k = impl_->LayerIndex(hit);
-      if (k >= 0) e.mask |= 1u << k;
+      e.mask |= 1u << impl_->LayerIndex(hit);
     }
   }
   impl_->layerMasks[static_cast<size_t>(e.layer)] |= e.mask;
@@ -305,11 +308,16 @@ void Physics::Step(float frameTime) {
     p.DropContactsOfDropped();
     p.FindNewContacts();
     p.Collide();
+    // Handed out by the entries' ids, not in the order the trees happened to pair them,
+    // so play does not hang on how Box2D walks its trees.
     auto begun = std::move(p.begun);
     p.begun.clear();
-    for (auto& [a, b] : begun) {
-      Dispatch(*a, *b);
-      Dispatch(*b, *a);
+    std::sort(begun.begin(), begun.end());
+    for (auto [a, b] : begun) {
+      GameObject& oa = *p.entries[static_cast<size_t>(a)].object;
+      GameObject& ob = *p.entries[static_cast<size_t>(b)].object;
+      Dispatch(oa, ob);
+      Dispatch(ob, oa);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene_error.h"
+#include "engine/state_math.h"
 
 namespace engine {
 
@@ -190,8 +191,8 @@ bool Scene::IsSeenByCamera(const GameObject& object) const {
   float hw = std::fabs(object.sprite->size.x * s.x) * 0.5f;
   float hh = std::fabs(object.sprite->size.y * s.y) * 0.5f;
   float r = object.WorldRotation() * kDegToRad;
-  float c = std::fabs(std::cos(r));
-  float sn = std::fabs(std::sin(r));
+  float c = std::fabs(Cos(r));
+  float sn = std::fabs(Sin(r));
   float ex = hw * c + hh * sn;
   float ey = hw * sn + hh * c;
   Vec2 p = object.WorldPosition().xy();

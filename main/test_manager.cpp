@@ -9,6 +9,7 @@
 #include "aliens/object_pooler.h"
 #include "engine/class_registry.h"
 #include "engine/engine.h"
+#include "engine/state_math.h"
 #include "frontend/saved_keys.h"
 #include "frontend/se_manager.h"
 #include "results/brain_l_data.h"
@@ -282,9 +283,9 @@ void TestManager::HandleTouches() {
 
 void TestManager::AimTurrets() {
   const Vec2 vL = Vec2{0.0f, 0.0f} - touchPointL;
-  angleL = std::atan2(vL.y, vL.x) * 57.29578f + 90.0f;
+  angleL = engine::Atan2(vL.y, vL.x) * 57.29578f + 90.0f;
   const Vec2 vR = Vec2{0.0f, 0.0f} - touchPointR;
-  angleR = std::atan2(vR.y, vR.x) * 57.29578f - 90.0f;
+  angleR = engine::Atan2(vR.y, vR.x) * 57.29578f - 90.0f;
 }
 
 void TestManager::FireL() { Fire(turretLpoint, turretL, targetL, fireDirL); }

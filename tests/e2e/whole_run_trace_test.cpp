@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, WholeRunTrace,
     ::testing::Values(RunCase{"AimedHigh", 7, {-2.0f, 1.0f}, {2.0f, 1.0f}, 0.0f, {10, 11, 110, 3, 7, 0x1e666eabace5ec39ull, 0x1.7fffe8p+3f}},
                       RunCase{"AimedWideHeldThroughTheFifthCycle", 11, {-3.5f, -0.5f}, {3.0f, 2.5f}, 490.0f,
-                              {2165, 491, 4538, 1012, 1108, 0xf8f0f719f2bee8a9ull, 0x1.eb92f8p+8f}}),
+                              {2166, 490, 4538, 1013, 1108, 0x61c3f0f5d1846804ull, 0x1.eb92f8p+8f}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

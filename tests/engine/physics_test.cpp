@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/collider.h"
+#include "engine/scene.h"
+#include "engine/scene_error.h"
 #include "tests/engine/test_classes.h"
 
 namespace enginetest {
@@ -110,6 +113,41 @@ TEST_F(LayersTest, OnlyLayersThatMeetAreInContactAndTheDefaultLayerMeetsAll) {
                           "b1:Enter:a2", "b1:Enter:plain", "c1:Enter:plain", "plain:Enter:a1", "plain:Enter:a2",
                           "plain:Enter:b1", "plain:Enter:c1"}));
   EXPECT_EQ(game.engine->scene()->physics().LayerCount(), 4);
+}
+
+TEST_F(LayersTest, ContactsOfOneSubStepAreHandedOutInTheOrderTheCollidersWereAdded) {
+  ASSERT_TRUE(game.Step(1));
+  // Pairs by the lower collider first, then the higher; each pair to both sides, the
+  // lower one first: not the order the broad phase happened to find them in.
+  std::vector<std::string> heard = Journal();
+  std::erase_if(heard, [](const std::string& e) { return e.find(":Enter:") == std::string::npos; });
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "a1:Enter:b1", "b1:Enter:a1", "a1:Enter:plain", "plain:Enter:a1", "a2:Enter:b1",
+                       "b1:Enter:a2", "a2:Enter:plain", "plain:Enter:a2", "b1:Enter:plain", "plain:Enter:b1",
+                       "c1:Enter:plain", "plain:Enter:c1"}));
+}
+
+TEST_F(LayersTest, OneLayerTooManyIsAnErrorNamingTheSceneFile) {
+  // The loader refuses such a file; a collider added by code meets the same limit.
+  auto& scene = *game.engine->scene();
+  auto add = [&](const std::string& layer) {
+    engine::GameObject& o = scene.CreateObject("extra-" + layer, nullptr);
+    o.collider = engine::Collider{};
+    o.collider->layer = layer;
+    scene.physics().Register(o);
+  };
+  for (int n = scene.physics().LayerCount(); n < engine::Physics::kMaxLayers; ++n) add("x" + std::to_string(n));
+  EXPECT_EQ(scene.physics().LayerCount(), engine::Physics::kMaxLayers);
+  try {
+    add("onemore");
+    FAIL() << "a 32nd layer was taken";
+  } catch (const engine::SceneError& e) {
+    EXPECT_EQ(e.file(), scene.file());
+    EXPECT_NE(std::string(e.what()).find("at most 31 contact layers"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("'onemore'"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(scene.physics().LayerCount(), engine::Physics::kMaxLayers);
+  ASSERT_TRUE(game.Step(1));
 }
 
 TEST_F(LayersTest, ATouchZoneAnswersPointQueriesAndAHiddenColliderLeavesTheBroadPhase) {
