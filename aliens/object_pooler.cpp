@@ -19,6 +19,10 @@ void ObjectPooler::Start() {
   }
 }
 
+void ObjectPooler::PlannedCopies(std::vector<Copies>& out) const {
+  for (const ObjectPoolItem& item : itemsToPool) out.push_back({item.objectToPool, item.amountToPool});
+}
+
 engine::GameObject* ObjectPooler::GetPooledObject(const std::string& tag) {
   for (engine::GameObject* o : pooledObjects) {
     if (!o->activeInHierarchy() && o->tag() == tag) return o;

@@ -29,6 +29,7 @@ class ObjectPooler : public engine::Behaviour {
   ~ObjectPooler() override;
   void Awake() override;
   void Start() override;
+  void PlannedCopies(std::vector<Copies>& out) const override;
 
   // A free copy with exactly this tag, hidden as it was left; null when there is none
   // and no record of the tag may grow.

@@ -53,7 +53,8 @@ FontChoice FindFont(const std::string& option, const std::vector<std::string>& a
     if (const char* env = std::getenv("TOLVARIN_FONT"); env != nullptr) asked = env;
   }
   if (!asked.empty()) {
-    if (!IsFile(asked)) {
+    std::error_code ec;
+    if (!fs::exists(asked, ec)) {
       choice.error = asked + ": no such font file";
       return choice;
     }

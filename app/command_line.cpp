@@ -36,7 +36,10 @@ std::string Usage() {
          "  --screenshot FILE      with --frames: write the last frame as PNG\n"
          "  --record FILE          write a replay of this run to FILE as it goes\n"
          "  --replay FILE          play FILE back (its seed, scene, language and input) and check\n"
-         "                         that the run comes out the same; saved data is left alone\n";
+         "                         that the run comes out the same; saved data is left alone;\n"
+         "                         with --windowed, in a window of that size\n"
+         "exit status: 0 done, 1 could not start or a file is broken, 2 a wrong command line,\n"
+         "  3 a replayed recording was cut off (it played what it holds)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -66,6 +69,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.fullscreen = false;
+      o.windowed = true;
     } else if (a == "--lang") {
       if (!value(v)) return r;
       if (v != "ko" && v != "en") {

@@ -13,6 +13,7 @@ struct CommandLine {
   bool version = false;
   int width = 540;
   int height = 960;
+  bool windowed = false;  // --windowed was given (a replay keeps its recorded size otherwise)
   bool fullscreen = false;
   std::string language;  // "" follows the system
   std::optional<uint64_t> seed;

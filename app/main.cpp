@@ -45,9 +45,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out.flush());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseCommandLine(args);
   if (!parsed.error.empty()) {
@@ -69,7 +67,6 @@ int main(int argc, char** argv) {
   const bool replaying = !cl.replay.empty();
   if (replaying) {
     if (!replayFile.Read(cl.replay)) return Fail(replayFile.error());
-    if (!replayFile.notice().empty()) std::fprintf(stderr, "tolvarin: %s\n", replayFile.notice().c_str());
   }
   const engine::ReplayHeader& recorded = replayFile.header();
 
@@ -88,10 +85,14 @@ int main(int argc, char** argv) {
   options.dataDir = cl.dataDir;
   options.language = replaying ? recorded.language : cl.language;
   if (replaying) {
-    options.windowWidth = recorded.screenWidth;
-    options.windowHeight = recorded.screenHeight;
+    // Touches are kept in field units, so any window replays them in their places.
+    if (!cl.windowed) {
+      options.windowWidth = recorded.screenWidth;
+      options.windowHeight = recorded.screenHeight;
+    }
     options.fullscreen = false;
     options.pauseWhenInactive = false;
+    options.savedData = false;
   }
   options.assetRoots = roots;
   for (int n = 1; n <= 5; ++n) options.achievementIds.push_back(game::AchievementId(n));
@@ -143,12 +144,18 @@ int main(int argc, char** argv) {
     ++frames;
     if (cl.frames && frames >= *cl.frames) break;
   }
+  // Nothing plays after the last frame; the sound device must not hold the quit up.
+  backend->sdlAudio().ReleaseForExit();
 
   if (replaying) {
     engine::StateDigest end = player->Finish(engine);
     std::printf("replayed %zu of %zu frames: %s\n", player->played(), replayFile.frames().size(), end.Summary().c_str());
     if (!player->divergence().empty()) {
       return Fail(cl.replay + ": the replay left the recording at " + player->divergence());
+    }
+    if (!replayFile.notice().empty()) {
+      std::fprintf(stderr, "tolvarin: %s\n", replayFile.notice().c_str());
+      return engine::ReplayFile::kCutOffStatus;
     }
   }
   if (!cl.record.empty()) {
@@ -165,4 +172,15 @@ int main(int argc, char** argv) {
     if (!WriteBytes(cl.screenshot, *png)) return Fail(cl.screenshot + ": cannot write the file");
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever a file or the system throws ends in one line, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
 }

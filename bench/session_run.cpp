@@ -125,6 +125,13 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     r.error = "asked for the " + opt.renderer + " renderer, got " + info.name;
     return r;
   }
+  // A GL renderer's present only queues the frame: a frame is timed to its end.
+  using Finish = void (*)();
+  const Finish finish =
+      opt.renderer == "software" ? nullptr : reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  auto done = [&] {
+    if (finish != nullptr) finish();
+  };
   {
     // The floor: one alpha-blended full-screen copy, presented, on the same renderer.
     const int w = backend->screen().width, h = backend->screen().height;
@@ -136,6 +143,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
       const auto t0 = Clock::now();
       SDL_RenderCopy(renderer, full, nullptr, nullptr);
       SDL_RenderPresent(renderer);
+      done();
       r.floor.push_back(Seconds(t0));
     }
     SDL_DestroyTexture(full);
@@ -212,6 +220,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     backend->KeepPresentedFrame(shoot);
     const auto t0 = Clock::now();
     const bool goOn = eng.Frame();
+    done();
     r.frames.push_back(Seconds(t0));
     if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr && r.frames.back() > 0.03) {
       std::fprintf(stderr, "frame %d %.1f ms: %s, %d frames in, state %d\n", frame, r.frames.back() * 1e3, scene.c_str(),

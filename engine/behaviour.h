@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,14 @@ class Behaviour {
   virtual void Start() {}
   virtual void Update() {}
   virtual void OnTriggerEnter(GameObject& other) { (void)other; }
+
+  // The copies this behaviour makes of other objects when it starts, so that a scene's
+  // totals are known, and bounded, when it loads.
+  struct Copies {
+    const GameObject* original = nullptr;
+    int count = 0;
+  };
+  virtual void PlannedCopies(std::vector<Copies>& out) const { (void)out; }
 
   GameObject& gameObject() const { return *owner_; }
   Scene& scene() const;

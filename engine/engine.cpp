@@ -81,7 +81,8 @@ std::optional<std::string> Engine::FindAsset(const std::string& path) const {
   for (const std::string& root : config_.assetRoots) {
     std::filesystem::path p = std::filesystem::path(root) / path;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    // Whatever stands there is found: reading it then says what is wrong with it.
+    if (std::filesystem::exists(p, ec)) return p.string();
   }
   return std::nullopt;
 }

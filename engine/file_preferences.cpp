@@ -12,6 +12,7 @@ namespace engine {
 
 FilePreferences::FilePreferences(std::string path, WriteReport report)
     : path_(std::move(path)), report_(std::move(report)) {
+  if (path_.empty()) return;
   RemoveStaleTemporaries(path_);
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
@@ -38,6 +39,7 @@ FilePreferences::FilePreferences(std::string path, WriteReport report)
 }
 
 void FilePreferences::Changed() {
+  if (path_.empty()) return;
   std::string why = "the file could not be read and is kept as it is";
   lastWriteOk_ = writable_ && WriteFileAtomically(path_, ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &why);
   if (report_) report_(lastWriteOk_, why);

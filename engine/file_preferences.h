@@ -17,6 +17,7 @@ class FilePreferences : public MemoryPreferences {
   // Told after every write whether it reached the disk, and if not the system's reason.
   using WriteReport = std::function<void(bool ok, const std::string& why)>;
 
+  // An empty path keeps the values in memory only: nothing is read or written.
   explicit FilePreferences(std::string path, WriteReport report = {});
   const std::string& path() const { return path_; }
   // What was wrong with the file on disk at open, or "" if it loaded fine or was absent.

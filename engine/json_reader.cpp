@@ -1,9 +1,5 @@
 #include "engine/json_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,6 +8,7 @@
 
 #include "engine/data_error.h"
 #include "engine/data_limits.h"
+#include "engine/regular_file.h"
 
 namespace engine {
 
@@ -126,32 +123,10 @@ json JsonReader::Parse(std::string_view text, const std::string& file) {
 }
 
 std::string JsonReader::ReadText(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw DataError(path, "", std::string("cannot be opened: ") + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw DataError(path, "", "not a regular file");
-  }
-  std::string text;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      throw DataError(path, "", std::string("cannot be read: ") + std::strerror(err));
-    }
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > DataLimits::kFileBytes) {
-      ::close(fd);
-      throw DataError(path, "", "larger than " + std::to_string(DataLimits::kFileBytes >> 20) + " MiB");
-    }
-  }
-  ::close(fd);
-  return text;
+  std::string why;
+  std::optional<std::string> text = RegularFile::Read(path, DataLimits::kFileBytes, &why);
+  if (!text) throw DataError(path, "", why);
+  return std::move(*text);
 }
 
 json JsonReader::ReadFile(const std::string& path) { return Parse(ReadText(path), path); }

@@ -15,6 +15,7 @@
 #include "engine/json_reader.h"
 #include "engine/scene.h"
 #include "engine/scene_error.h"
+#include "engine/scene_totals.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ class Loader : public BindContext {
         Fail(path, JsonReader::Describe(e));
       }
     }
+    CheckTotals();
     return std::move(scene_);
   }
 
@@ -90,6 +92,20 @@ class Loader : public BindContext {
     const json* source;
     std::string path;
   };
+
+  // Each item within its limit can still add up to more than the machine holds: the
+  // whole is bounded too, before a pool copies anything or a particle is reserved.
+  void CheckTotals() {
+    std::vector<GameObject*> roots;
+    for (const Created& c : created_) {
+      if (c.object->parent() == nullptr) roots.push_back(c.object);
+    }
+    std::string over = SceneTotals::Of(roots).OverLimit();
+    if (!over.empty()) Fail("", over);
+    for (const Created& c : created_) {
+      if (c.object->particles) c.object->particles->Reserve();
+    }
+  }
 
   void CheckKeys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
     for (const auto& item : j.items()) {
@@ -396,7 +412,6 @@ class Loader : public BindContext {
       s.maxParticles = Count(j["maxParticles"], DataLimits::kParticlesPerSystem, path + "/maxParticles");
     }
     o.particles = ps;
-    o.particles->Reserve();
   }
 
   void ReadBehaviours(GameObject& o, const json& j, const std::string& path) {

@@ -14,8 +14,8 @@ packages=(
   gnuplot-nox
   # The fuzzers: clang 14 and its libFuzzer runtime.
   clang libclang-rt-14-dev
-  # The bench's whole-process figures (scripts/bench.sh).
-  time
+  # The bench's whole-process figures and its clicks on a private X display (scripts/bench.sh).
+  time xdotool
   # Mesa's software GL through EGL: the GPU drawing path, tested and timed without a GPU.
   libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri
 )

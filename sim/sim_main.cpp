@@ -26,11 +26,14 @@ int Fail(const std::string& message) {
 int Replay(const sim::SimOptions& o, const std::vector<std::string>& roots) {
   engine::ReplayFile file;
   if (!file.Read(o.replay)) return Fail(file.error());
-  if (!file.notice().empty()) std::fprintf(stderr, "tolvarin-sim: %s\n", file.notice().c_str());
   sim::HeadlessReplay::Outcome out = sim::HeadlessReplay::Run(file, roots);
   if (!out.error.empty()) return Fail(out.error);
   std::printf("replayed %zu of %zu frames: %s\n", out.played, file.frames().size(), out.summary.c_str());
   if (!out.divergence.empty()) return Fail(o.replay + ": the replay left the recording at " + out.divergence);
+  if (!file.notice().empty()) {
+    std::fprintf(stderr, "tolvarin-sim: %s\n", file.notice().c_str());
+    return engine::ReplayFile::kCutOffStatus;
+  }
   return 0;
 }
 
@@ -48,7 +51,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::vector<std::string> roots = o.assetDirs.empty() ? engine::HeadlessGame::DefaultAssetRoots() : o.assetDirs;
-  if (!o.replay.empty()) return Replay(o, roots);
+  if (!o.replay.empty()) {
+    try {
+      return Replay(o, roots);
+    } catch (const std::exception& e) {
+      return Fail(o.replay + ": " + e.what());
+    }
+  }
 
   sim::RunTable table;
   if (!table.Open(o.out)) return Fail(table.error());

@@ -24,7 +24,9 @@ std::string SimUsage() {
          "  --max-seconds T        stop a run after T seconds of play (default 600)\n"
          "  --out DIR              folder for runs.csv and events.csv (default sim-out)\n"
          "  --assets DIR           folder with scenes/, pictures/, sounds/ (may be repeated)\n"
-         "  --replay FILE          play a recording back headless and check it comes out the same\n";
+         "  --replay FILE          play a recording back headless and check it comes out the same\n"
+         "exit status: 0 done, 1 a run or a file went wrong, 2 a wrong command line,\n"
+         "  3 a replayed recording was cut off (it played what it holds)\n";
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args) {

@@ -1,10 +1,13 @@
-// The floor of the start-up and memory goals: an SDL window and renderer that present
-// one cleared frame, then quit.
+// The floor of the start-up, memory and quit benchmarks: an SDL window and renderer that
+// present one cleared frame, then quit; with --until-click, they go on presenting until
+// a mouse button is released in the window, then quit.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool untilClick = argc > 1 && std::strcmp(argv[1], "--until-click") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
@@ -18,9 +21,17 @@ int main(int, char**) {
     SDL_Quit();
     return 1;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  bool done = !untilClick;
+  do {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_QUIT) done = true;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    if (!done) SDL_Delay(16);
+  } while (!done);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -16,11 +16,14 @@ namespace engine {
 //   type 'F': u64 number of the first frame that starts in it, then records. A record is
 //   a kind byte and its fields, little-endian; 'f' opens a frame and every record after
 //   it belongs to that frame until the next 'f'.
+//   The last record of a whole recording is 'E', the closing one, with the final digest.
 // Chunks are written as the run goes, so a recording cut off by a kill still reads up
-// to its last whole chunk.
+// to its last whole chunk; the missing closing record tells that it was cut off.
 inline constexpr char kReplayMagic[8] = {'T', 'O', 'L', 'V', 'R', 'P', 'L', 'Y'};
 inline constexpr uint32_t kReplayFormatVersion = 1;
 inline constexpr uint32_t kReplayMaxChunk = 16u << 20;
+// Read whole into memory: a ten-hour run with two busy fingers stays well below.
+inline constexpr size_t kReplayMaxFile = size_t{128} << 20;
 
 uint32_t ReplayCrc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 

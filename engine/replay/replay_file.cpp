@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/memory_preferences.h"
+#include "engine/regular_file.h"
 
 namespace engine {
 
@@ -64,11 +64,10 @@ bool ReplayFile::Fail(const std::string& what) {
 
 bool ReplayFile::Read(const std::string& path) {
   path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(std::string("cannot open the replay: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail("cannot read the replay");
-  return Parse(path, bytes);
+  std::string why;
+  std::optional<std::string> bytes = RegularFile::Read(path, kReplayMaxFile, &why);
+  if (!bytes) return Fail("cannot read the replay: " + why);
+  return Parse(path, std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 bool ReplayFile::Parse(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -123,9 +122,10 @@ bool ReplayFile::Parse(const std::string& path, const std::vector<uint8_t>& byte
     if (!ParseFrames(payload, length, start)) return false;
   }
   if (!haveHeader) return Fail("cut short before the end of its header");
-  if (!notice_.empty()) {
-    notice_ = path_ + ": " + notice_ + " (the recording was cut off); replaying its first " +
-              std::to_string(frames_.size()) + " frames";
+  // No closing record: the program was stopped before it could write one.
+  if (!ended_) {
+    notice_ = path_ + ": the recording was cut off after frame " + std::to_string(frames_.size()) +
+              (notice_.empty() ? "" : " (it " + notice_ + ")");
   }
   return true;
 }

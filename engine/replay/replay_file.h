@@ -9,16 +9,21 @@
 namespace engine {
 
 // A replay file read whole. A file that is not a replay, or whose header or a whole
-// chunk is damaged, is refused with one message naming the file and what is wrong. A
-// file that merely stops short (a recording killed mid-chunk) reads up to its last whole
-// chunk, with a notice saying so.
+// chunk is damaged, or that is no regular file or larger than kReplayMaxFile, is refused
+// with one message naming the file and what is wrong. A file without its closing record
+// (a recording killed mid-run) reads up to its last whole chunk, and notice() says where
+// it was cut off, for after the replay.
 class ReplayFile {
  public:
+  // The programs' exit status after replaying a recording that was cut off.
+  static constexpr int kCutOffStatus = 3;
+
   bool Read(const std::string& path);
   // Parses bytes as if read from `path` (for tests and the reader itself).
   bool Parse(const std::string& path, const std::vector<uint8_t>& bytes);
 
   const std::string& error() const { return error_; }
+  // "" for a whole recording; else "PATH: the recording was cut off after frame N".
   const std::string& notice() const { return notice_; }
   const ReplayHeader& header() const { return header_; }
   const std::vector<ReplayFrame>& frames() const { return frames_; }

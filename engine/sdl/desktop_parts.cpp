@@ -22,7 +22,8 @@ std::unique_ptr<FilePreferences> PlatformParts::MakePreferences(const std::strin
 }
 
 std::unique_ptr<LegacyStore> PlatformParts::MakeLegacyStore(const std::string& dataDir, Log log, std::string* file) {
-  *file = JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName));
+  // No folder (a replay's memory-only saved data): a store that reads nothing.
+  *file = dataDir.empty() ? std::string() : JoinPath(dataDir, std::string(EncryptedLegacyStore::kFileName));
   return std::make_unique<EncryptedLegacyStore>(*file, std::move(log));
 }
 

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/regular_file.h"
+
 namespace engine {
 
 namespace {
@@ -139,8 +141,9 @@ void DesktopShareSheet::Share(const std::string& filePath, const std::string& su
   std::filesystem::create_directories(dir, ec);
   if (ec) return fail("cannot make " + dir + ": " + ec.message());
 
-  int from = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return fail(std::strerror(errno));
+  std::string unreadable;
+  int from = RegularFile::Open(filePath, &unreadable);
+  if (from < 0) return fail(unreadable);
   std::string extension = std::filesystem::path(filePath).extension().string();
   int64_t when = clock_();
   std::string target;

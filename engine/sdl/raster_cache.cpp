@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/regular_file.h"
 
 namespace engine {
 
@@ -98,8 +102,16 @@ std::string RasterCache::PathFor(const std::string& svg, int w, int h) const {
 SDL_Surface* RasterCache::Load(const std::string& svg, int w, int h) {
   if (dir_.empty() || w <= 0 || h <= 0) return nullptr;
   const std::string path = PathFor(svg, w, h);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  // Read whole through the one safe opener: an entry that is (or links to) a FIFO or a
+  // device is a miss, never a wait. The largest entry is one size step beyond w x h.
+  std::string why;
+  const size_t most = sizeof(Header) + (static_cast<size_t>(w) + 1u) * (static_cast<size_t>(h) + 1u) * 4u;
+  std::optional<std::string> entry = RegularFile::Read(path, most, &why);
+  if (!entry) {
+    if (errno != ENOENT) ++rejected_;
+    return nullptr;
+  }
+  std::istringstream in(std::move(*entry));
   Header head{};
   SDL_Surface* s = nullptr;
   if (in.read(reinterpret_cast<char*>(&head), sizeof head) && std::memcmp(head.magic, kMagic, sizeof kMagic) == 0 &&

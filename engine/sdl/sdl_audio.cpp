@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <SDL.h>
+
+#include "engine/data_limits.h"
+#include "engine/regular_file.h"
 
 namespace engine {
 
@@ -20,9 +24,20 @@ SdlAudio::~SdlAudio() {
   if (open_) {
     mixer_->haltChannel(-1);
     for (auto& [path, chunk] : chunks_) mixer_->freeChunk(chunk);
-    mixer_->closeAudio();
+    if (!released_) mixer_->closeAudio();
   }
-  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioStarted_ && !released_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The mixing thread runs the library's code until the process ends: it stays loaded
+  // (held from a static, never unloaded).
+  static MixerLibrary* keptForExit = nullptr;
+  if (released_) keptForExit = mixer_.release();
+  (void)keptForExit;
+}
+
+void SdlAudio::ReleaseForExit() {
+  if (!open_) return;
+  mixer_->haltChannel(-1);
+  released_ = true;
 }
 
 bool SdlAudio::Open() {
@@ -57,10 +72,16 @@ void SdlAudio::PlayOneShot(const std::string& assetPath, float volume) {
   if (it != chunks_.end()) {
     chunk = it->second;
   } else {
-    chunk = mixer_->loadWavRw(SDL_RWFromFile(assetPath.c_str(), "rb"), 1);  // WAV and OGG alike
+    // Decoded whole from memory (WAV and OGG alike): the file is read once, safely.
+    std::string why;
+    std::optional<std::string> bytes = RegularFile::Read(assetPath, DataLimits::kMediaBytes, &why);
+    if (bytes) {
+      chunk = mixer_->loadWavRw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+      if (chunk == nullptr) why = SDL_GetError();
+    }
     if (chunk == nullptr) {
       failed_[assetPath] = true;
-      log_(assetPath + ": cannot load the sound: " + SDL_GetError());
+      log_(assetPath + ": cannot load the sound: " + why);
       return;
     }
     ++loads_;

@@ -43,6 +43,10 @@ class SdlAudio : public Audio {
   void PlayOneShot(const std::string& assetPath, float volume) override;
   void Pause();
   void Resume();
+  // For the end of the program: every sound stops now, and the device is left for the
+  // system to close at exit. Closing it here would join SDL's mixing thread, which waits
+  // on the device: the largest part of a quit, and all of it when the device stalls.
+  void ReleaseForExit();
 
   int playing() const;
   int loads() const { return loads_; }
@@ -59,6 +63,7 @@ class SdlAudio : public Audio {
   bool wanted_ = false;
   bool tried_ = false;
   bool audioStarted_ = false;
+  bool released_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, bool> failed_;
   int loads_ = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/scene.h"
 #include "engine/sdl/system_locale.h"
+#include "engine/sdl/window_fit.h"
 
 namespace engine {
 
@@ -64,8 +65,10 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.windowWidth, options.windowHeight, windowFlags);
+  WindowFit fit;
+  fit.LookAtDisplay();
+  const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
+  window_ = SDL_CreateWindow(options.title.c_str(), fit.x(), fit.y(), size.w, size.h, windowFlags);
   if (window_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -92,7 +95,9 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   clock_.SetFixedStep(options.fixedFrameTime);
   clock_.SetFrameLimit(vsync_ || options.fixedFrameTime ? 0 : kLimiterFps);
 
+  const std::string fitted = fit.Settle(window_, renderer_);
   platform_ = std::make_unique<SdlPlatform>(renderer_);
+  if (!fitted.empty()) platform_->Log(fitted);
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
   if (options.sound) audio_->OpenLater();
   auto log = [this](const std::string& line) { platform_->Log(line); };
@@ -100,43 +105,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
       log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
       [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
 
-  std::string dataDir = options.dataDir;
-  if (dataDir.empty()) {
-    if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
-      dataDir = pref;
-      SDL_free(pref);
-    } else {
-      *error = std::string("no folder for saved data: ") + SDL_GetError();
-      return false;
-    }
-  }
-  saves_ = std::make_unique<SaveMonitor>(dataDir, log, [this] {
-    if (overlay_) {
-      overlay_->ShowSaveProblem();
-    } else {
-      saveNoticeDue_ = true;
-    }
-  });
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    saves_->FolderFailed(ec.message());
-  } else {
-    // Before anything is read: a second copy must not set aside or rewrite the first's files.
-    std::string why;
-    if (DataFolderLock::Acquire(dataDir, &folderLock_, &why) == DataFolderLock::Result::Taken) {
-      *error = "another copy of the game is already using the data folder " + dataDir +
-               "; close it first, or give this one another folder with --data-dir";
-      return false;
-    }
-  }
-  auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
-  preferences_ = PlatformParts::MakePreferences(JoinPath(dataDir, "preferences.json"), report);
-  if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
-  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
-                                                      LocalGameServices::SystemClock, report);
-  legacy_ = PlatformParts::MakeLegacyStore(dataDir, log, &legacyFile_);
+  if (!OpenSavedData(options, error)) return false;
 
   // Pictures made once are kept in the cache folder for the next start. Not in a
   // browser: its files live in memory and go at every reload, so a copy there only
@@ -191,6 +160,55 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   });
   platformName_ = PlatformParts::Name();
   UpdateGeometry();
+  return true;
+}
+
+bool SdlBackend::OpenSavedData(const SdlBackendOptions& options, std::string* error) {
+  auto log = [this](const std::string& line) { platform_->Log(line); };
+  if (!options.savedData) {
+    preferences_ = PlatformParts::MakePreferences("", {});
+    gameServices_ = std::make_unique<LocalGameServices>("", log);
+    legacy_ = PlatformParts::MakeLegacyStore("", log, &legacyFile_);
+    saves_ = std::make_unique<SaveMonitor>("", log, [] {});
+    return true;
+  }
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    if (char* pref = SDL_GetPrefPath("", "tolvarin")) {
+      dataDir = pref;
+      SDL_free(pref);
+    } else {
+      *error = std::string("no folder for saved data: ") + SDL_GetError();
+      return false;
+    }
+  }
+  saves_ = std::make_unique<SaveMonitor>(dataDir, log, [this] {
+    if (overlay_) {
+      overlay_->ShowSaveProblem();
+    } else {
+      saveNoticeDue_ = true;
+    }
+  });
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    saves_->FolderFailed(ec.message());
+  } else {
+    // Before anything is read: a second copy must not set aside or rewrite the first's files.
+    std::string why;
+    if (DataFolderLock::Acquire(dataDir, &folderLock_, &why) == DataFolderLock::Result::Taken) {
+      *error = "another copy of the game is already using the data folder " + dataDir +
+               "; close it first, or give this one another folder with --data-dir";
+      return false;
+    }
+  }
+  auto report = [this](bool ok, const std::string& why) { saves_->Report(ok, why); };
+  preferences_ = PlatformParts::MakePreferences(JoinPath(dataDir, "preferences.json"), report);
+  if (!preferences_->openProblem().empty()) platform_->Log(preferences_->openProblem());
+  gameServices_ = std::make_unique<LocalGameServices>(JoinPath(dataDir, LocalGameServices::kFileName), log,
+                                                      LocalGameServices::SystemClock, report);
+  legacy_ = PlatformParts::MakeLegacyStore(dataDir, log, &legacyFile_);
   return true;
 }
 

@@ -35,6 +35,9 @@ struct SdlBackendOptions {
   std::string font;      // regular face (Hangul needed)
   std::string boldFont;  // "" emboldens the regular face
   std::string dataDir;   // preferences, legacy store and game-services folder; "" is SDL's per-user folder
+  // Off (a replay, which brings its own saved data): the data folder is neither locked,
+  // read nor written, and the stores live in memory.
+  bool savedData = true;
   // Searched for services/achievements.json, the names on the game-services screens.
   std::vector<std::string> assetRoots;
   // The game's achievement and leaderboard ids, listed on those screens in this order.
@@ -132,6 +135,7 @@ class SdlBackend : public Backend {
  private:
   SdlBackend() = default;
   bool Init(const SdlBackendOptions& options, std::string* error);
+  bool OpenSavedData(const SdlBackendOptions& options, std::string* error);
   void UpdateGeometry();
   void HandleEvent(const SDL_Event& e);
   void SetInactive(bool inactive);

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include <SDL_image.h>
+#include "engine/data_limits.h"
+#include "engine/regular_file.h"
 #include "engine/sdl/raster_cache.h"
 #include "engine/sdl/software_canvas.h"
 
@@ -19,11 +20,11 @@ constexpr int kSteadyFrames = 3;        // asked at one size this long: made at 
 constexpr int kProbeAbove = 256;        // pictures this large are checked for a plain colour
 constexpr int kProbeSide = 32;
 
-bool ReadAll(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ReadAll(const std::string& file, std::string& out, std::string* why) {
+  std::optional<std::string> bytes = RegularFile::Read(file, DataLimits::kMediaBytes, why);
+  if (!bytes) return false;
+  out = std::move(*bytes);
+  return true;
 }
 
 // Looks at every pixel (ARGB8888): fully opaque throughout, and one colour throughout.
@@ -312,7 +313,8 @@ bool SvgTextureCache::IsUniform(const std::string& file) {
 const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
   std::string svg;
   SDL_Surface* surface = nullptr;
-  bool readable = ReadAll(file, svg);
+  std::string unreadable;
+  bool readable = ReadAll(file, svg, &unreadable);
   bool isSvg = false;
   if (readable) {
     if (disk_ != nullptr && keep) surface = disk_->Load(svg, bw, bh);
@@ -336,7 +338,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
     }
   }
   if (surface == nullptr) {
-    std::string why = !readable ? "cannot open the file" : !isSvg ? "not an SVG picture" : "not a readable SVG picture";
+    std::string why = !readable ? unreadable : !isSvg ? "not an SVG picture" : "not a readable SVG picture";
     error_ = file + ": " + why;
     failed_[file] = error_;
     return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/regular_file.h"
 #include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
@@ -87,6 +88,13 @@ TTF_Font* TextCache::Font(int pointSize, bool bold) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   const std::string& file = bold ? boldFile_ : regularFile_;
+  // SDL_ttf opens the file itself (and keeps it): it is looked at first, so a FIFO or a
+  // device in its place is an error, not a wait.
+  std::string why;
+  if (!RegularFile::Check(file, &why)) {
+    SDL_SetError("%s", why.c_str());
+    return nullptr;
+  }
   TTF_Font* f = TTF_OpenFont(file.c_str(), pointSize);
   if (f == nullptr) return nullptr;
   // Without a separate bold file the regular face is emboldened.

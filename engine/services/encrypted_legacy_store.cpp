@@ -1,13 +1,11 @@
 #include "engine/services/encrypted_legacy_store.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "engine/parse_number.h"
+#include "engine/regular_file.h"
 #include "engine/services/crypto_library.h"
 #include "engine/services/legacy_store_file.h"
 
@@ -30,35 +28,15 @@ std::optional<float> EncryptedLegacyStore::ReadNumber(std::string_view text) {
 std::optional<std::map<std::string, std::string>> EncryptedLegacyStore::Load(const std::string& password,
                                                                              const std::string& salt,
                                                                              std::string* problem) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::file_status status = fs::status(path_, ec);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;  // never installed: no problem
-  if (ec) {
-    *problem = "cannot be looked at (" + ec.message() + ")";
+  std::string why;
+  std::optional<std::string> text = RegularFile::Read(path_, LegacyStoreFile::kMaxFileBytes, &why);
+  const bool absent = !text && errno == ENOENT;
+  if (!text) {
+    if (absent || path_.empty()) return std::nullopt;  // never installed: no problem
+    *problem = why;
     return std::nullopt;
   }
-  if (!fs::is_regular_file(status)) {
-    *problem = "is not a regular file";
-    return std::nullopt;
-  }
-  std::uintmax_t size = fs::file_size(path_, ec);
-  if (!ec && size > LegacyStoreFile::kMaxFileBytes) {
-    *problem = "too large for a legacy store (over 1 MiB)";
-    return std::nullopt;
-  }
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    *problem = "cannot be opened for reading";
-    return std::nullopt;
-  }
-  std::string text;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *problem = "cannot be read";
-    return std::nullopt;
-  }
-  std::optional<LegacyStoreFile> file = LegacyStoreFile::Parse(text, problem);
+  std::optional<LegacyStoreFile> file = LegacyStoreFile::Parse(*text, problem);
   if (!file) return std::nullopt;
   std::string missing;
   std::unique_ptr<CryptoLibrary> crypto = CryptoLibrary::Load(cryptoLibrary_, &missing);

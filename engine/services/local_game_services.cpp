@@ -155,6 +155,7 @@ std::map<std::string, LocalGameServices::Achievement> ReadAchievements(const nlo
 }  // namespace
 
 void LocalGameServices::Load() {
+  if (path_.empty()) return;
   RemoveStaleTemporaries(path_);
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
@@ -196,6 +197,7 @@ void LocalGameServices::TakeOver(const DamagedStore& damage) {
 
 bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,
                              const std::map<std::string, Best>& bests) {
+  if (path_.empty()) return true;
   if (!writable_) {
     if (report_) report_(false, "the file could not be read and is kept as it is");
     return false;

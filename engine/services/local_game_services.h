@@ -39,6 +39,7 @@ class LocalGameServices : public GameServices {
 
   static constexpr const char* kFileName = "game_services.json";
 
+  // An empty path keeps everything in memory only: nothing is read or written.
   LocalGameServices(std::string path, Log log, Clock clock = SystemClock, WriteReport report = {});
 
   void Activate() override {}

@@ -3,9 +3,10 @@
 #include <emscripten.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <optional>
+
+#include "engine/data_limits.h"
+#include "engine/regular_file.h"
 
 // clang-format off
 EM_JS(void, tolvarin_js_share, (const unsigned char* bytes, int size, const char* name, const char* subject,
@@ -71,14 +72,15 @@ void WebShareSheet::PageDownloaded(const std::string& name) {
 }
 
 void WebShareSheet::Share(const std::string& filePath, const std::string& subject, const std::string& text) {
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) {
-    log_("cannot share " + filePath + ": the file does not open");
+  std::string why;
+  std::optional<std::string> bytes = RegularFile::Read(filePath, DataLimits::kMediaBytes, &why);
+  if (!bytes) {
+    log_("cannot share " + filePath + ": " + why);
     return;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string name = std::filesystem::path(filePath).filename().string();
-  tolvarin_js_share(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), subject.c_str(), text.c_str());
+  tolvarin_js_share(reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()), name.c_str(),
+                    subject.c_str(), text.c_str());
   log_("shared " + name);
 }
 

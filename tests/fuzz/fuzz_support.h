@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,9 +51,19 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The process's resident size now, in MiB (0 where /proc does not tell).
+inline size_t ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) >> 20;
+}
+
 // Loads `sceneJson` as a scene beside the real assets and runs `frames` frames. A load
-// error is an ordinary outcome; anything else that goes wrong is a finding.
-inline void RunScene(std::string_view sceneJson, int frames) {
+// error is an ordinary outcome; anything else that goes wrong is a finding, and so is an
+// accepted scene that grows the process by more than `ceilingMb` (when given).
+inline void RunScene(std::string_view sceneJson, int frames, size_t ceilingMb = 0) {
+  const size_t before = ceilingMb != 0 ? ResidentMb() : 0;
   std::string root = Scratch() + "/assets";
   std::filesystem::create_directories(root + "/scenes");
   WriteFile(root + "/scenes/fuzz.json", sceneJson);
@@ -61,6 +72,11 @@ inline void RunScene(std::string_view sceneJson, int frames) {
   engine::HeadlessGame game(game::RegisterGameClasses, roots);
   if (!game.Load("fuzz")) return;
   game.Step(frames);
+  if (ceilingMb != 0 && ResidentMb() > before + ceilingMb) {
+    std::fprintf(stderr, "fuzz: an accepted scene grew the process by %zu MiB, over the ceiling of %zu MiB\n",
+                 ResidentMb() - before, ceilingMb);
+    std::abort();
+  }
 }
 
 }  // namespace fuzz

@@ -222,3 +222,25 @@ TEST(ReplayPrograms, TolvarinRecordsAndBothProgramsReplayToTheSameDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Touches are kept in field units: a replay in another window, taller or wider than the
+// one it was recorded in, puts every finger on the same place of the field.
+TEST(ReplayPrograms, AReplayInAWindowOfAnotherSizeKeepsTheTouchesInTheirPlaces) {
+  std::string dir = testutil::FreshTempDir("tolvarin-replay-test-", "window");
+  Recording rec = RecordOnSdl(dir, false, 31);
+  ASSERT_FALSE(rec.summary.empty());
+  for (const char* size : {"720x1280", "900x960"}) {
+    int code = -1;
+    std::string out = RunCapture(std::string("'") + TOLVARIN_EXE + "' --windowed " + size + " --replay '" + rec.path +
+                                     "' 2>/dev/null",
+                                 &code);
+    EXPECT_EQ(code, 0) << size;
+    EXPECT_EQ(out, "replayed " + std::to_string(rec.frames) + " of " + std::to_string(rec.frames) +
+                       " frames: " + rec.summary + "\n")
+        << size;
+  }
+}
+
+}  // namespace

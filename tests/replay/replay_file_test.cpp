@@ -165,7 +165,7 @@ TEST_F(ReplayFileTest, DamagedOrForeignFilesGetOneMessageNamingTheFileAndTheFaul
   }
   ReplayFile missing;
   EXPECT_FALSE(missing.Read(dir_ + "/nothing.trp"));
-  EXPECT_EQ(missing.error().rfind(dir_ + "/nothing.trp: cannot open the replay", 0), 0u) << missing.error();
+  EXPECT_EQ(missing.error(), dir_ + "/nothing.trp: cannot read the replay: cannot be opened: No such file or directory");
 }
 
 TEST_F(ReplayFileTest, ACutOffFileReadsUpToItsLastWholeChunk) {
@@ -188,6 +188,12 @@ TEST_F(ReplayFileTest, ACutOffFileReadsUpToItsLastWholeChunk) {
       EXPECT_FALSE(f.ended());
       EXPECT_NE(f.notice().find("cut-off chunk at byte " + std::to_string(ends[k - 1])), std::string::npos) << f.notice();
     }
+    // A kill between two chunks leaves whole chunks only: the missing closing record tells.
+    WriteBytes(path_, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(ends[k - 1])));
+    ReplayFile f;
+    ASSERT_TRUE(f.Read(path_)) << f.error();
+    EXPECT_FALSE(f.ended());
+    EXPECT_EQ(f.notice(), path_ + ": the recording was cut off after frame " + std::to_string(framesBefore[k]));
   }
 }
 

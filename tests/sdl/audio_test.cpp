@@ -1,5 +1,8 @@
 // Sound through SDL_mixer on the dummy driver: overlapping one-shots, volume, caching.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "engine/sdl/sdl_audio.h"
 #include "tests/sdl/sdl_test_support.h"
@@ -93,12 +96,24 @@ TEST_F(SdlAudioTest, PauseAndResumeHoldEveryChannel) {
 }
 
 TEST_F(SdlAudioTest, AFileThatDoesNotLoadIsLoggedOnceAndSkipped) {
-  std::string missing = sdltest::Fixtures() + "/sounds/none.wav";
-  audio_->PlayOneShot(missing, 1.0f);
-  audio_->PlayOneShot(missing, 1.0f);
-  EXPECT_EQ(audio_->lastChannel(), -1);
-  ASSERT_EQ(log_.size(), 1u);
-  EXPECT_NE(log_[0].find("none.wav"), std::string::npos);
+  // Missing, or a FIFO (which would block a plain open) or a folder in the sound's place.
+  const std::string dir = sdltest::TempDir("sounds-special");
+  ASSERT_EQ(::mkfifo((dir + "/fifo.wav").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir + "/folder.wav");
+  const std::pair<std::string, std::string> cases[] = {
+      {sdltest::Fixtures() + "/sounds/none.wav", "No such file"},
+      {dir + "/fifo.wav", "not a regular file but a FIFO"},
+      {dir + "/folder.wav", "not a regular file but a folder"},
+  };
+  for (const auto& [file, why] : cases) {
+    log_.clear();
+    audio_->PlayOneShot(file, 1.0f);
+    audio_->PlayOneShot(file, 1.0f);
+    EXPECT_EQ(audio_->lastChannel(), -1);
+    ASSERT_EQ(log_.size(), 1u) << file;
+    EXPECT_NE(log_[0].find(file + ": cannot load the sound: "), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(why), std::string::npos) << log_[0];
+  }
 }
 
 TEST(SdlAudioNoDevice, TheGameGoesOnSilent) {

@@ -87,6 +87,30 @@ TEST(Program, AWideWindowShowsMoreAtTheSidesAndKeepsTheHeight) {
   EXPECT_GT(Colours(p).size(), 50u);
 }
 
+// Without a screen there is no usable area to fit: the largest size the option takes
+// opens at a fixed room instead, the same shape, within what a desktop's memory holds.
+TEST(Program, TheLargestWindowWithoutAScreenOpensSmallerAndSaysSo) {
+  std::string out = sdltest::TempDir("shot-huge") + "/shot.png";
+  std::string cap;
+#if !defined(__SANITIZE_ADDRESS__)
+  cap = "ulimit -v 4194304; ";  // the 4 GiB that once ran out inside the renderer
+#endif
+  std::string dir = sdltest::TempDir("huge");
+  std::string cmd = cap + "'" + TOLVARIN_EXE + "' --data-dir '" + dir + "/data' --assets '" + Fixtures() +
+                    "' --scene screenshot --frames 2 --windowed 16384x8192 --screenshot '" + out + "' 2>'" + dir +
+                    "/err' >/dev/null";
+  int status = std::system(cmd.c_str());
+  std::string err = sdltest::ReadText(dir + "/err");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+  EXPECT_NE(err.find("a 16384x8192 window does not fit the largest window without a screen (4096x4096); it opens at "
+                     "4096x2048, the same shape"),
+            std::string::npos)
+      << err;
+  Picture p = LoadPng(out);
+  EXPECT_EQ(p.width, 4096);
+  EXPECT_EQ(p.height, 2048);
+}
+
 TEST(Program, ANarrowWindowKeepsTheFieldWidthWithBarsAboveAndBelow) {
   Picture p = LoadPng(Shot("narrow", "--windowed 400x1000"));
   // The picture stays 9:16 inside the window: 400 x 711.

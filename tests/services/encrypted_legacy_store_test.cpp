@@ -1,5 +1,8 @@
 // The legacy store as the carry-over sees it: through engine::LegacyStore, on real files.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -225,19 +228,29 @@ TEST(EncryptedLegacyStore, ADamagedFileReadsEveryDefaultLogsOnceAndIsLeftAsItWas
   EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{})), cases.size());
 }
 
-TEST(EncryptedLegacyStore, AFolderOrAHugeFileInItsPlaceLogsOnce) {
+TEST(EncryptedLegacyStore, AFolderAFifoADeviceOrAHugeFileInItsPlaceLogsOnce) {
   std::string dir = TempDir("notafile");
   std::string folder = dir + "/folder.dat";
   std::filesystem::create_directories(folder);
   std::string huge = dir + "/huge.dat";
   WriteBytes(huge, std::string(engine::LegacyStoreFile::kMaxFileBytes + 1, ' '));
-  for (const std::string& path : {folder, huge}) {
+  // A FIFO would hold a plain open until a writer came; a device would never end.
+  std::string fifo = dir + "/fifo.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string device = dir + "/device.dat";
+  std::filesystem::create_symlink("/dev/zero", device);
+  const std::pair<std::string, std::string> cases[] = {{folder, "not a regular file but a folder"},
+                                                       {huge, "larger than 1 MiB"},
+                                                       {fifo, "not a regular file but a FIFO"},
+                                                       {device, "not a regular file but a device"}};
+  for (const auto& [path, why] : cases) {
     LoggedStore s(path);
     s.legacy().Initialise(kPassword, kSalt);
     EXPECT_EQ(s.legacy().GetFloat("brp", kDefault), kDefault);
     ASSERT_EQ(s.lines.size(), 1u) << path;
-    EXPECT_EQ(s.lines[0].rfind(path + ": ", 0), 0u) << s.lines[0];
+    EXPECT_EQ(s.lines[0], path + ": the earlier version's data cannot be carried over: " + why + "; every value reads its default");
   }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(std::filesystem::file_size(huge), engine::LegacyStoreFile::kMaxFileBytes + 1);
 }
