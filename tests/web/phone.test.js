@@ -165,12 +165,7 @@ describe('a phone browser around the game', {concurrency: false}, () => {
     assert.equal((await phone.state()).scene, 'testmode', 'the game goes on');
   });
 
-  // Marked to do while the game's sin, cos and atan2 come from each C library: the
-  // browser's differ from the desktop's in the last bit for some angles, so a run that
-  // meets one of them leaves the recording on the desktop. It still runs and says so.
-  test('a run played here saves as a replay that the desktop plays to the same digest', {
-    todo: 'the browser\'s and the desktop\'s C libraries round sin, cos and atan2 differently',
-  }, async () => {
+  test('a run played here saves as a replay that the desktop plays to the same digest', async () => {
     await phone.tapObject('gameButton');
     await phone.waitFor('the run', (s) => s.state === 2, 10);
     const rect = await phone.canvasRect();
