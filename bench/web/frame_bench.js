@@ -158,7 +158,8 @@ async function main() {
   const server = await startServer(port, root);
   let browser;
   try {
-    browser = await launch({userDataDir: profile});
+    // A loaded machine can keep the page busy for minutes; the bench waits rather than fails.
+    browser = await launch({userDataDir: profile, protocolTimeout: 900000});
     const rows = await measure(browser, `http://127.0.0.1:${port}`);
     print(rows);
     return rows.every((r) => r.pass) ? 0 : 3;
