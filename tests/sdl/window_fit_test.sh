@@ -36,14 +36,28 @@ export DISPLAY=":$(cat "$scratch/display")"
 
 # Opens the game at SIZE and prints the window's "W H X Y" once it shows.
 geometry() {
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" --data-dir "$scratch/data" --scene testmode \
-    --windowed "$1" >"$scratch/game.log" 2>&1 &
-  game_pid=$!
-  local info=""
-  for _ in $(seq 150); do
-    info=$(xwininfo -name Tolvarin 2>/dev/null) && break
-    kill -0 "$game_pid" 2>/dev/null || { cat "$scratch/game.log" >&2; fail "$1: the game ended before its window showed"; }
-    sleep 0.1
+  local info="" attempt
+  # A loaded machine's X server now and then refuses a connection right after the last
+  # game's went away; that says nothing about the window, so the start is tried again.
+  for attempt in 1 2 3; do
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" --data-dir "$scratch/data" --scene testmode \
+      --windowed "$1" >"$scratch/game.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 150); do
+      info=$(xwininfo -name Tolvarin 2>/dev/null) && break
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$info" ] && break
+    kill -0 "$game_pid" 2>/dev/null && fail "$1: no window"
+    wait "$game_pid" 2>/dev/null
+    game_pid=""
+    if [ "$attempt" -lt 3 ] && grep -q "x11 not available" "$scratch/game.log"; then
+      sleep 0.5
+      continue
+    fi
+    cat "$scratch/game.log" >&2
+    fail "$1: the game ended before its window showed"
   done
   [ -n "$info" ] || fail "$1: no window"
   sleep 0.5  # one frame drawn at that size
