@@ -70,6 +70,7 @@ int Run(int argc, char** argv) {
   }
   const engine::ReplayHeader& recorded = replayFile.header();
 
+  if (std::string missing = app::MissingAssetFolder(cl.assetDirs); !missing.empty()) return Fail(missing);
   std::vector<std::string> roots = cl.assetDirs.empty() ? app::DefaultAssetRoots() : cl.assetDirs;
   app::FontChoice font = app::FindFont(cl.font, roots);
   if (!font.error.empty()) return Fail(font.error);
