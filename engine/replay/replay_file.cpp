@@ -178,10 +178,7 @@ bool ReplayFile::ParseFrames(const uint8_t* p, size_t n, size_t chunkStart) {
         e.text = c.Text();
         e.x = static_cast<double>(c.F32());
         break;
-      case ReplayEvent::Kind::Layout:
-        e.layout = ReadLayout(c);
-        if (c.ok && !ReplayLayoutMakesSense(e.layout)) return broken("impossible screen layout");
-        break;
+      case ReplayEvent::Kind::Layout: e.layout = ReadLayout(c); break;
       case ReplayEvent::Kind::Digest: e.value = c.Uint(8); break;
       case ReplayEvent::Kind::End:
         e.value = c.Uint(8);
@@ -190,6 +187,7 @@ bool ReplayFile::ParseFrames(const uint8_t* p, size_t n, size_t chunkStart) {
       default: return broken("unknown record '" + std::to_string(kind) + "'");
     }
     if (!c.ok) break;
+    if (e.kind == ReplayEvent::Kind::Layout && !ReplayLayoutMakesSense(e.layout)) return broken("impossible layout");
     if (e.kind == ReplayEvent::Kind::LegacyRead) {
       legacyReads_.push_back(std::move(e));
       continue;

@@ -224,9 +224,9 @@ TEST_F(ReplayFileTest, ImpossibleLayoutsAreRefusedNamingTheFault) {
   const Case cases[] = {
       {"negative inset", {-1, 0}, {{540, 960}, {}}, "broken header at byte 12 (impossible safe area)"},
       {"insets past the screen", {500, 461}, {{540, 960}, {}}, "broken header at byte 12 (impossible safe area)"},
-      {"no width", {}, {{0, 960}, {}}, "(impossible screen layout)"},
-      {"huge", {}, {{540, 20000}, {}}, "(impossible screen layout)"},
-      {"inset over the height", {}, {{540, 960}, {0, 961}}, "(impossible screen layout)"},
+      {"no width", {}, {{0, 960}, {}}, "(impossible layout)"},
+      {"huge", {}, {{540, 20000}, {}}, "(impossible layout)"},
+      {"inset over the height", {}, {{540, 960}, {0, 961}}, "(impossible layout)"},
   };
   for (const Case& c : cases) {
     engine::ReplayHeader h;
