@@ -11,6 +11,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-bad-inputs-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy XDG_CACHE_HOME=$work/cache
 tried=0 failed=0
+declare -A per_section=()
+section=""
 
 good_prefs='{"floats": {"brp2": 0.05, "tops2": 42.5}, "ints": {"ztset": 1}, "version": 1}'
 good_services='{"achievements": {"a1": {"percent": 100.0, "unlocked": "2024-01-02T03:04:05Z"}}, "leaderboards": {"lb": {"date": "2024-01-02T03:04:05Z", "score": 42500000}}, "version": 1}'
@@ -50,6 +52,7 @@ expect() {
   if [ "$1" != "--" ]; then most=$1; shift; fi
   shift
   tried=$((tried + 1))
+  per_section[$section]=$((${per_section[$section]:-0} + 1))
   timeout 60 "$@" >out 2>err </dev/null
   local rc=$?
   local said
@@ -84,6 +87,7 @@ expect() {
 run=("$game" --data-dir data --frames 3)
 
 # --- the command line: status 2, the option named, then the usage -------------------
+section="command line"
 for args in "--nope|'--nope'" "-x|'-x'" "--windowed|--windowed needs a value" "--windowed 540|--windowed" \
   "--windowed 10x10|--windowed" "--windowed 99999x99999|--windowed" "--windowed -5x100|--windowed" \
   "--windowed 540x960x2|--windowed" "--windowed x|--windowed" "--lang de|--lang" "--lang|--lang needs a value" \
@@ -102,6 +106,7 @@ fresh
 expect "command line: an empty argument" 2 "^tolvarin: unknown argument ''" -- "$game" --data-dir data ""
 
 # --- files named on the command line: status 1, the file named -----------------------
+section="files named on the command line"
 fresh
 expect "font: missing" 1 "/nonexistent.ttf: no such font file" -- "${run[@]}" --font /nonexistent.ttf
 fresh
@@ -149,6 +154,7 @@ expect "data folder: a file" 0 "cannot make the data folder afile" -- "$game" --
 [ "$(cat "$case_dir/afile")" = x ] || fail "data folder: a file" "the file changed"
 
 # --- the environment ------------------------------------------------------------------
+section="the environment"
 fresh
 expect "TOLVARIN_FONT: missing" 1 "/nonexistent.ttf: no such font file" -- env TOLVARIN_FONT=/nonexistent.ttf "${run[@]}"
 fresh
@@ -173,6 +179,7 @@ fresh; printf 'x' >afile
 expect "XDG_DATA_HOME: a file (no --data-dir)" 1 "afile" 2 -- env XDG_DATA_HOME="$PWD/afile" "$game" --frames 3
 
 # --- the saved data: the game plays on defaults, says so once, keeps the bytes -------
+section="saved data"
 for c in "preferences.json|broken JSON|{\"ints\": {\"ztset\": 1" "preferences.json|empty|" \
   "preferences.json|not an object|[1, 2, 3]" "preferences.json|a wrong type|{\"ints\": {\"ztset\": \"yes\"}, \"version\": 1}" \
 "preferences.json|binary|$(printf '\x01\x02\xff\xfe')" \
@@ -209,5 +216,8 @@ rm -f keep/preferences.json; cp data/preferences.json "$work/damaged-$((tried + 
 expect "preferences.json: over 16 MiB" 0 "preferences.json" -- "${run[@]}"
 rm -f "$work"/damaged-*
 
+for k in "command line" "files named on the command line" "the environment" "saved data"; do
+  echo "bad-inputs: ${per_section[$k]:-0} cases: $k"
+done
 echo "bad-inputs: $tried cases tried, $((tried - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
