@@ -186,8 +186,8 @@ class Loader : public BindContext {
     if (static_cast<int>(created_.size()) >= DataLimits::kObjectsPerScene) {
       Fail(path, "a scene holds at most " + engine::Count(DataLimits::kObjectsPerScene) + " objects");
     }
-    CheckKeys(j, path, {"name", "tag", "active", "position", "rotation", "scale", "anchor", "sprite", "text",
-                        "collider", "body", "clips", "animator", "particles", "sound", "camera", "button",
+    CheckKeys(j, path, {"name", "tag", "active", "position", "rotation", "scale", "anchor", "inField", "sprite",
+                        "text", "collider", "body", "clips", "animator", "particles", "sound", "camera", "button",
                         "behaviours", "children"});
     if (!j.contains("name")) Fail(path, "an object needs a \"name\"");
     std::string name = String(j["name"], path + "/name");
@@ -217,6 +217,7 @@ class Loader : public BindContext {
       }
     }
     if (j.contains("anchor")) ReadAnchor(o, j["anchor"], path + "/anchor");
+    if (j.contains("inField")) o.inField = Bool(j["inField"], path + "/inField");
     if (j.contains("sprite")) ReadSprite(o, j["sprite"], path + "/sprite");
     if (j.contains("text")) ReadText(o, j["text"], path + "/text");
     if (j.contains("collider")) ReadCollider(o, j["collider"], path + "/collider");
