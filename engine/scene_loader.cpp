@@ -98,9 +98,10 @@ class Loader : public BindContext, public SceneJson {
     }
   }
 
-  static constexpr Keys kObjectKeys = {"name",      "tag",     "active",   "position", "rotation",   "scale",   "anchor",
-                                       "sprite",    "text",    "collider", "body",     "clips",      "animator",
-                                       "particles", "sound",   "camera",   "button",   "behaviours", "children"};
+  static constexpr Keys kObjectKeys = {"name",       "tag",      "active",    "position", "rotation", "scale",
+                                       "anchor",     "inField",  "sprite",    "text",     "collider", "body",
+                                       "clips",      "animator", "particles", "sound",    "camera",   "button",
+                                       "behaviours", "children"};
 
   // `j` is an object with only an object's keys.
   void CreateTree(const json& j, GameObject* parent, const std::string& path, int depth) {
@@ -137,6 +138,7 @@ class Loader : public BindContext, public SceneJson {
       }
     }
     if (j.contains("anchor")) ReadAnchor(o, j["anchor"], path + "/anchor");
+    if (j.contains("inField")) o.inField = Bool(j["inField"], path + "/inField");
     if (j.contains("sprite")) ReadSprite(o, j["sprite"], path + "/sprite");
     if (j.contains("text")) ReadText(o, j["text"], path + "/text");
     if (j.contains("collider")) ReadCollider(o, j["collider"], path + "/collider");
