@@ -237,13 +237,17 @@ TEST_P(FieldEdge, TheSceneryOutsideTheFieldIsDimmedEvenlyFromTheFieldsEdge) {
   // Both edges of the field, and where the central picture meets its copies, if seen.
   const int near[] = {wide ? f.x : f.y, wide ? f.x + f.w : f.y + f.h};
   const int from = wide ? std::max(f.y, 0) : 0, to = wide ? std::min(f.y + f.h, image.height) : image.width;
+  // A band, and the single rows or columns either side: the shade starts right at the edge.
   for (int i = 0; i < 2; ++i) {
-    auto [before, after] = Bands(wide, near[i], from, to, kBand);
-    const double outside = MeanBrightness(image, i == 0 ? before : after);
-    const double inside = MeanBrightness(image, i == 0 ? after : before);
-    std::printf("%s edge %d: %.1f outside, %.1f inside\n", WindowName(GetParam()).c_str(), i, outside, inside);
-    EXPECT_LT(outside, 0.7 * inside) << "the scenery just outside the field's edge " << i << " is not dimmed";
-    EXPECT_GT(outside, 0.3 * inside) << "the scenery outside the field's edge " << i << " is blacked out";
+    for (const int band : {kBand, 1}) {
+      auto [before, after] = Bands(wide, near[i], from, to, band);
+      const double outside = MeanBrightness(image, i == 0 ? before : after);
+      const double inside = MeanBrightness(image, i == 0 ? after : before);
+      std::printf("%s edge %d, %d px: %.1f outside, %.1f inside\n", WindowName(GetParam()).c_str(), i, band, outside,
+                  inside);
+      EXPECT_LT(outside, 0.7 * inside) << "the scenery just outside the field's edge " << i << " is not dimmed";
+      EXPECT_GT(outside, 0.3 * inside) << "the scenery outside the field's edge " << i << " is blacked out";
+    }
   }
   const GameObject& bg = *eng->scene()->Find("bg");
   const float half = 0.5f * (wide ? bg.sprite->size.x : bg.sprite->size.y);
