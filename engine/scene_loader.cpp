@@ -99,7 +99,7 @@ class Loader : public BindContext, public SceneJson {
   }
 
   // What an object may hold.
-  static constexpr Keys kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "anchor",
+  static constexpr Keys kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "anchor", "inField",
                                        "sprite", "text", "collider", "body", "clips", "animator", "particles",
                                        "sound", "camera", "button", "behaviours", "children"};
 
@@ -138,6 +138,7 @@ class Loader : public BindContext, public SceneJson {
       }
     }
     if (j.contains("anchor")) ReadAnchor(o, j["anchor"], path + "/anchor");
+    if (j.contains("inField")) o.inField = Bool(j["inField"], path + "/inField");
     if (j.contains("sprite")) ReadSprite(o, j["sprite"], path + "/sprite");
     if (j.contains("text")) ReadText(o, j["text"], path + "/text");
     if (j.contains("collider")) ReadCollider(o, j["collider"], path + "/collider");
