@@ -165,6 +165,9 @@ void Start() {
   // The page pauses the game itself when it is hidden; the backend must never wait
   // for events, which would hang the page.
   options.pauseWhenInactive = false;
+  // Opening the sound device takes a tenth of a second; nothing sounds before the first
+  // touch, so it waits for the first sound.
+  options.soundAfterFirstFrame = false;
 
   auto* g = new WebGame();
   std::string error;

@@ -61,6 +61,11 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // The page draws through WebGL only: a window made for it at once is not made again
+  // by the renderer, and the canvas is sized once instead of twice.
+  windowFlags |= SDL_WINDOW_OPENGL;
+#endif
   WindowFit fit;
   fit.LookAtDisplay();
   const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
@@ -325,7 +330,7 @@ float SdlBackend::BeginFrame(Input& input) {
   input_.Fill(input);
   DescribeDevice(input);
   // The sound device opens once the first frame is out.
-  if (framesBegun_++ == 1) audio_->OpenIfWanted();
+  if (framesBegun_++ == 1 && options_.soundAfterFirstFrame) audio_->OpenIfWanted();
   float dt = clock_.Tick();
   CheckVsync(dt);
   overlay_->Advance(dt);

@@ -53,6 +53,9 @@ struct SdlBackendOptions {
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
   bool sound = true;
+  // The sound device opens once the first frame is out; off: when the first sound plays
+  // (a browser page, where opening it is a long task and nothing sounds before a touch).
+  bool soundAfterFirstFrame = true;
   // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;
