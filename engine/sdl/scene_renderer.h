@@ -87,6 +87,9 @@ class SceneRenderer {
   void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
+  // Hands the pictures cache the hidden pictures its clips will scale up, to be made
+  // ahead of their first showing (with a work budget only).
+  void PrepareHidden(const Scene& scene, const View& view);
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
@@ -101,6 +104,7 @@ class SceneRenderer {
   int skipped_ = 0;
   bool coveredView_ = false;
   bool keepDrawn_ = false;
+  int framesToPrepare_ = 0;
   std::vector<DrawnItem> drawn_;
 };
 

@@ -119,6 +119,7 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 #endif
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
+  pictures_->SetWorkBudget(options.pictureWorkMs);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
   if (!texts_->ok()) {
     *error = texts_->error();
@@ -372,6 +373,7 @@ void SdlBackend::Present() {
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();
   texts_->EndFrame();
+  pictures_->Work();
 }
 
 }  // namespace engine
