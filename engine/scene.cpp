@@ -112,6 +112,7 @@ void CopyTree(Scene& scene, const GameObject& from, GameObject* parent, std::vec
   if (!from.activeSelf()) to.SetActive(false);
   to.transform() = from.transform();
   to.anchor = from.anchor;
+  to.inField = from.inField;
   to.sprite = from.sprite;
   to.text = from.text;
   to.collider = from.collider;

@@ -71,8 +71,16 @@ bool CanvasPlayer::Play(const DrawList& list, int width, int height, std::string
 
 void CanvasPlayer::PaintInto(const DrawList& list, SoftwareCanvas& canvas) {
   const int top = canvas.top(), bottom = canvas.top() + canvas.height();
+  const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
     if (!ReachesRows(item, top, bottom)) continue;
+    const SDL_Rect* own = list.ClipOf(item);
+    // Play in a band above or below the field is all cut away.
+    if (own != nullptr && (own->y >= bottom || own->y + own->h <= top)) continue;
+    if (own != clip) {
+      canvas.SetClip(own);
+      clip = own;
+    }
     switch (item.shape) {
       case DrawItem::Shape::Rect: {
         // As the renderer places a filled rectangle: truncated, at least a pixel.
@@ -86,6 +94,7 @@ void CanvasPlayer::PaintInto(const DrawList& list, SoftwareCanvas& canvas) {
       case DrawItem::Shape::Particles: PaintParticles(canvas, list, item); break;
     }
   }
+  if (clip != nullptr) canvas.SetClip(nullptr);
 }
 
 void CanvasPlayer::PaintPicture(SoftwareCanvas& canvas, const DrawItem& item) {

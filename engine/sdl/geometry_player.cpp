@@ -34,7 +34,14 @@ GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures
     : renderer_(renderer), pictures_(&pictures), texts_(&texts), dot_(&dot) {}
 
 bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+  const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
+    if (const SDL_Rect* own = list.ClipOf(item); own != clip) {
+      // The renderer clips a call as it is queued: what is batched goes first.
+      Flush();
+      SDL_RenderSetClipRect(renderer_, own);
+      clip = own;
+    }
     switch (item.shape) {
       case DrawItem::Shape::Rect: FillRect(item); break;
       case DrawItem::Shape::Picture: DrawPicture(item); break;
@@ -42,6 +49,7 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
     }
   }
   Flush();
+  if (clip != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
   return true;
 }
 

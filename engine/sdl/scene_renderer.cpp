@@ -35,6 +35,17 @@ DrawItem::Blend BlendOf(bool additive, bool replace) {
   return additive ? DrawItem::Blend::Add : replace ? DrawItem::Blend::None : DrawItem::Blend::Alpha;
 }
 
+// The play field's pixels, when the screen shows more than the field (scenery around it).
+std::optional<SDL_Rect> FieldOf(const View& view) {
+  const Vec2 c = view.center();
+  const Vec2 topLeft = view.WorldToScreen({c.x - view.fieldHalfWidth(), c.y + view.fieldHalfHeight()});
+  const Vec2 bottomRight = view.WorldToScreen({c.x + view.fieldHalfWidth(), c.y - view.fieldHalfHeight()});
+  const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+  const int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
+  if (x0 <= 0 && y0 <= 0 && x1 >= view.screen().width && y1 >= view.screen().height) return std::nullopt;
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts)
@@ -61,11 +72,16 @@ void SceneRenderer::Collect(const Scene& scene) {
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
-    if (o->sprite && o->sprite->visible) items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o});
-    if (o->particles && !o->particles->particles().empty()) {
-      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o});
+    const bool inField = o->InPlayField();
+    if (o->sprite && o->sprite->visible) {
+      items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o, inField});
     }
-    if (o->text && !o->text->text.empty()) items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o});
+    if (o->particles && !o->particles->particles().empty()) {
+      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o, inField});
+    }
+    if (o->text && !o->text->text.empty()) {
+      items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o, inField});
+    }
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
@@ -76,24 +92,31 @@ void SceneRenderer::Collect(const Scene& scene) {
 }
 
 // What lies under an opaque picture that fills the whole view is never seen: it is
-// neither drawn nor rasterised, and neither is the background.
+// neither drawn nor rasterised, and neither is the background. Play kept to a field
+// smaller than the view covers at most the field.
 size_t SceneRenderer::FirstSeen(const View& view) {
+  const bool clipped = list_.field().has_value();
+  auto covers = [&](const Item& item) {
+    return item.kind == Kind::Sprite && !(clipped && item.inField) && CoversView(*item.object, view);
+  };
   size_t from = 0;
   for (size_t i = items_.size(); i-- > 0;) {
-    if (items_[i].kind == Kind::Sprite && CoversView(*items_[i].object, view)) {
+    if (covers(items_[i])) {
       from = i;
       break;
     }
   }
-  coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && CoversView(*items_[0].object, view));
+  coveredView_ = from > 0 || (!items_.empty() && covers(items_[0]));
   skipped_ = static_cast<int>(from);
   return from;
 }
 
 void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
   itemsDrawn_ = 0;
+  inField_ = false;
   drawn_.clear();
   list_.Clear();
+  list_.SetField(FieldOf(view));
   Collect(scene);
   const size_t from = FirstSeen(view);
   const int w = view.screen().width, h = view.screen().height;
@@ -101,14 +124,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
     const SDL_Color bg = ToColor(background);
     AddRect({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, {bg.r, bg.g, bg.b, 255}, false, true);
   }
-  for (size_t i = from; i < items_.size(); ++i) {
-    const Item& item = items_[i];
-    switch (item.kind) {
-      case Kind::Sprite: DrawSprite(*item.object, view); break;
-      case Kind::Particles: DrawParticles(*item.object, view); break;
-      case Kind::Text: DrawText(*item.object, view); break;
-    }
-  }
+  for (size_t i = from; i < items_.size(); ++i) DrawOne(items_[i], view);
   std::string why;
   if (!player_->Play(list_, w, h, &why) && error_.empty()) error_ = why;
   PrepareHidden(scene, view);
@@ -129,6 +145,36 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
     // The same test the drawing makes: only a picture its clip scales is made once, ahead.
     if (reachW > w * 1.01f || reachH > h * 1.01f) pictures_->Prepare(s.image, reachW, reachH);
   }
+}
+
+void SceneRenderer::DrawOne(const Item& item, const View& view) {
+  inField_ = item.inField;
+  const size_t listed = drawn_.size();
+  switch (item.kind) {
+    case Kind::Sprite: DrawSprite(*item.object, view); break;
+    case Kind::Particles: DrawParticles(*item.object, view); break;
+    case Kind::Text: DrawText(*item.object, view); break;
+  }
+  if (inField_ && list_.field() && drawn_.size() > listed) KeepLastInField();
+}
+
+void SceneRenderer::KeepLastInField() {
+  DrawnItem& item = drawn_.back();
+  const SDL_Rect& f = *list_.field();
+  const SDL_FRect field{static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.w),
+                        static_cast<float>(f.h)};
+  SDL_FRect seen{0.0f, 0.0f, 0.0f, 0.0f};
+  // What the clip leaves of it; nothing at all is listed as nothing.
+  if (SDL_IntersectFRect(&item.box, &field, &seen) == SDL_FALSE) {
+    drawn_.pop_back();
+    return;
+  }
+  item.box = seen;
+}
+
+void SceneRenderer::Add(DrawItem item) {
+  item.inField = inField_;
+  list_.Add(item);
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
@@ -224,7 +270,7 @@ void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Colo
   item.angle = p.angle;
   item.picture = e;
   item.exact = std::fabs(static_cast<float>(e->width) - p.w) < 1.5f && std::fabs(static_cast<float>(e->height) - p.h) < 1.5f;
-  list_.Add(item);
+  Add(item);
 }
 
 void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace) {
@@ -233,7 +279,7 @@ void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bo
   item.blend = BlendOf(additive, replace);
   item.tint = c;
   item.box = box;
-  list_.Add(item);
+  Add(item);
 }
 
 void SceneRenderer::DrawText(const GameObject& o, const View& view) {
@@ -268,7 +314,7 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     item.box = {cx - w * 0.5f, cy - h * 0.5f, w, h};
     item.angle = angle;
   }
-  list_.Add(item);
+  Add(item);
 }
 
 void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
@@ -277,6 +323,7 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   const float ppu = view.pixelsPerUnit();
   DrawItem item;
   item.blend = BlendOf(st.additive, false);
+  item.inField = inField_;
   if (!st.image.empty()) {
     // One picture for the whole system, at its largest particle size.
     const float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;

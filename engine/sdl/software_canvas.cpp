@@ -156,11 +156,24 @@ void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height, int t
   pitch_ = pitch;
   width_ = pixels == nullptr ? 0 : std::max(0, width);
   height_ = pixels == nullptr ? 0 : std::max(0, height);
+  SetClip(nullptr);
+}
+
+void SoftwareCanvas::SetClip(const SDL_Rect* clip) {
+  clipLeft_ = 0;
+  clipRight_ = width_;
+  clipTop_ = top_;
+  clipBottom_ = top_ + height_;
+  if (clip == nullptr) return;
+  clipLeft_ = std::max(clipLeft_, clip->x);
+  clipRight_ = std::min(clipRight_, clip->x + std::max(clip->w, 0));
+  clipTop_ = std::max(clipTop_, clip->y);
+  clipBottom_ = std::min(clipBottom_, clip->y + std::max(clip->h, 0));
 }
 
 void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
-  const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + std::max(rect.w, 0), width_);
-  const int y0 = std::max(rect.y, top_), y1 = std::min(rect.y + std::max(rect.h, 0), top_ + height_);
+  const int x0 = std::max(rect.x, clipLeft_), x1 = std::min(rect.x + std::max(rect.w, 0), clipRight_);
+  const int y0 = std::max(rect.y, clipTop_), y1 = std::min(rect.y + std::max(rect.h, 0), clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t c = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
   if (blend == Blend::None || (blend == Blend::Alpha && color.a == 255)) {
@@ -177,8 +190,8 @@ void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
 
 void SoftwareCanvas::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
                           const PixelRuns* runs) {
-  const int x0 = std::max(x, 0), x1 = std::min(x + source.w, width_);
-  const int y0 = std::max(y, top_), y1 = std::min(y + source.h, top_ + height_);
+  const int x0 = std::max(x, clipLeft_), x1 = std::min(x + source.w, clipRight_);
+  const int y0 = std::max(y, clipTop_), y1 = std::min(y + source.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -279,8 +292,8 @@ void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, S
     Copy(source, to.x, to.y, tint, blend, flip, runs);
     return;
   }
-  const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.w, width_);
-  const int y0 = std::max(to.y, top_), y1 = std::min(to.y + to.h, top_ + height_);
+  const int x0 = std::max(to.x, clipLeft_), x1 = std::min(to.x + to.w, clipRight_);
+  const int y0 = std::max(to.y, clipTop_), y1 = std::min(to.y + to.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -460,8 +473,11 @@ void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Co
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
   const SDL_Rect box = TurnedBox(t);
   if (box.w <= 0 || box.h <= 0 || box.w > 8192 || box.h > 8192) return;
-  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + box.h, top_ + height_);
-  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + box.w, width_);
+  const int y0 = std::max(box.y, clipTop_), y1 = std::min(box.y + box.h, clipBottom_);
+  const int cx0 = std::max(box.x, clipLeft_), cx1 = std::min(box.x + box.w, clipRight_);
+  // Each row is walked from where it would start on the whole canvas, so a clip leaves
+  // the pixels it keeps as they were.
+  const int walkFrom = std::max(box.x, 0);
   if (y0 >= y1 || cx0 >= cx1) return;
   const TurnedWalk walk(source, t, box, flip);
   WithPainter(blend, tint, [&](auto paint) {
@@ -470,7 +486,7 @@ void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Co
     Taps taps;
     for (int row = y0; row < y1; ++row) {
       TurnedWalk::Row r;
-      if (!walk.At(row - box.y, cx0 - box.x, cx1 - box.x, &r)) continue;
+      if (!walk.At(row - box.y, walkFrom - box.x, cx0 - box.x, cx1 - box.x, &r)) continue;
       uint32_t* out = Row(row) + box.x + r.x0;
       for (int at = 0, n = r.x1 - r.x0; at < n; at += kChunk) {
         const int m = std::min(kChunk, n - at);

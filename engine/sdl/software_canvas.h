@@ -15,7 +15,7 @@ namespace engine {
 // temporary surface for each scaled or turned copy and blends tinted pictures through
 // its slowest blitters. Sources are ARGB8888 with straight alpha; scaled copies are
 // sampled between the four nearest pixels (as the renderer's linear filtering), turned
-// ones too when asked; everything is clipped to the canvas.
+// ones too when asked; everything is clipped to the canvas (and to a clip, when set).
 class SoftwareCanvas {
  public:
   enum class Blend { None, Alpha, Add };
@@ -41,6 +41,9 @@ class SoftwareCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
   int top() const { return top_; }
+  // Paints only inside `clip` (in the picture's pixels, like everything else) until told
+  // otherwise; nullptr paints the whole canvas again, as after Reset.
+  void SetClip(const SDL_Rect* clip);
 
   // `rect` is clipped to the canvas.
   void Fill(const SDL_Rect& rect, SDL_Color color, Blend blend);
@@ -83,6 +86,11 @@ class SoftwareCanvas {
   int width_ = 0;
   int height_ = 0;
   int top_ = 0;
+  // What may be painted: [clipLeft_, clipRight_) x [clipTop_, clipBottom_).
+  int clipLeft_ = 0;
+  int clipRight_ = 0;
+  int clipTop_ = 0;
+  int clipBottom_ = 0;
 };
 
 }  // namespace engine

@@ -32,31 +32,33 @@ TurnedWalk::TurnedWalk(const SDL_Surface& source, const SoftwareCanvas::Turn& t,
   fy_ = (flip & SDL_FLIP_VERTICAL) != 0;
 }
 
-bool TurnedWalk::At(int y, int lo, int hi, Row* row) const {
+bool TurnedWalk::At(int y, int from, int lo, int hi, Row* row) const {
   const float dy = static_cast<float>(y) + 0.5f - oy_;
   const float dx = 0.5f - ox_;
   // Back through the turn: the picture point under the box's first pixel of this row.
   const float u0 = (dx * c_ + dy * sn_) * kx_ + sw_ * 0.5f;
   const float v0 = (-dx * sn_ + dy * c_) * ky_ + sh_ * 0.5f;
   // The run of this row that lands inside the picture.
-  float from = static_cast<float>(lo), to = static_cast<float>(hi);
+  float first = static_cast<float>(from), to = static_cast<float>(hi);
   auto clip = [&](float start, float step, float size) {
     if (step > 1e-6f || step < -1e-6f) {
       float a = (0.0f - start) / step, b = (size - start) / step;
       if (a > b) std::swap(a, b);
-      from = std::max(from, a);
+      first = std::max(first, a);
       to = std::min(to, b);
     } else if (start < 0.0f || start >= size) {
-      to = from;
+      to = first;
     }
   };
   clip(u0, du_, sw_);
   clip(v0, dv_, sh_);
-  row->x0 = std::max(static_cast<int>(std::floor(from)), lo);
+  const int start = std::max(static_cast<int>(std::floor(first)), from);
+  row->x0 = std::max(start, lo);
   row->x1 = std::min(static_cast<int>(std::ceil(to)), hi);
   if (row->x0 >= row->x1) return false;
-  row->u = static_cast<int32_t>(std::floor((u0 + du_ * static_cast<float>(row->x0)) * kOne));
-  row->v = static_cast<int32_t>(std::floor((v0 + dv_ * static_cast<float>(row->x0)) * kOne));
+  const int32_t steps = row->x0 - start;
+  row->u = static_cast<int32_t>(std::floor((u0 + du_ * static_cast<float>(start)) * kOne)) + steps * fdu_;
+  row->v = static_cast<int32_t>(std::floor((v0 + dv_ * static_cast<float>(start)) * kOne)) + steps * fdv_;
   row->su = fdu_;
   row->sv = fdv_;
   if (fx_) {

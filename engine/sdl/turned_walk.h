@@ -25,7 +25,9 @@ class TurnedWalk {
 
   TurnedWalk(const SDL_Surface& source, const SoftwareCanvas::Turn& turn, const SDL_Rect& box, int flip);
   // Row `y` of the box, kept to its columns [lo, hi); false when none of it lands inside.
-  bool At(int y, int lo, int hi, Row* row) const;
+  // The walk starts at column `from` (at most `lo`) and steps on to `lo`: the points
+  // under the kept columns are those a walk from `from` reaches, wherever a clip cuts it.
+  bool At(int y, int from, int lo, int hi, Row* row) const;
   // Whether the point lies inside the picture (unsigned: left of or above it wraps).
   bool Inside(int32_t u, int32_t v) const {
     return static_cast<uint32_t>(u) < limitU_ && static_cast<uint32_t>(v) < limitV_;
