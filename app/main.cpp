@@ -139,6 +139,7 @@ int Play(const app::CommandLine& cl) {
   if (replaying && !replayFile.Read(cl.replay)) return Fail(replayFile.error());
   const engine::ReplayHeader& recorded = replayFile.header();
 
+  if (std::string missing = app::MissingAssetFolder(cl.assetDirs); !missing.empty()) return Fail(missing);
   std::vector<std::string> roots = cl.assetDirs.empty() ? app::DefaultAssetRoots() : cl.assetDirs;
   app::FontChoice font = app::FindFont(cl.font, roots);
   if (!font.error.empty()) return Fail(font.error);

@@ -50,6 +50,12 @@ struct Cursor {
   }
 };
 
+ScreenLayout ReadLayout(Cursor& c) {
+  ScreenLayout l;
+  for (int* v : {&l.screen.width, &l.screen.height, &l.safe.top, &l.safe.bottom}) *v = static_cast<int32_t>(c.Uint(4));
+  return l;
+}
+
 uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
@@ -79,6 +85,10 @@ std::string ReadEventFields(Cursor& c, ReplayEvent& e) {
     case ReplayEvent::Kind::LegacyRead:
       e.text = c.Text();
       e.x = static_cast<double>(c.F32());
+      break;
+    case ReplayEvent::Kind::Layout:
+      e.layout = ReadLayout(c);
+      if (c.ok && !ReplayLayoutMakesSense(e.layout)) return "impossible layout";
       break;
     case ReplayEvent::Kind::Digest: e.value = c.Uint(8); break;
     case ReplayEvent::Kind::End:
