@@ -157,19 +157,13 @@ class PhonePage {
       type,
       touchPoints: points.map((p) => ({x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1})),
     });
-    // A page hidden while the touch waits is shown again; the touch then arrives.
-    let done = false;
-    const watch = (async () => {
-      while (!done) {
-        await sleep(2000);
-        if (!done) await this.keepShown().catch(() => {});
-      }
-    })();
+    // A page hidden while the touch waits is shown again; the touch then arrives. The
+    // look runs beside the touch and never delays it.
+    const watch = setInterval(() => { this.keepShown().catch(() => {}); }, 2000);
     try {
       await sent;
     } finally {
-      done = true;
-      await watch;
+      clearInterval(watch);
     }
   }
 
