@@ -98,10 +98,10 @@ class Loader : public BindContext, public SceneJson {
     }
   }
 
-  static constexpr Keys kObjectKeys = {"name",       "tag",      "active",    "position", "rotation", "scale",
-                                       "anchor",     "inField",  "sprite",    "text",     "collider", "body",
-                                       "clips",      "animator", "particles", "sound",    "camera",   "button",
-                                       "behaviours", "children"};
+  // What an object may hold.
+  static constexpr Keys kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "anchor", "inField",
+                                       "sprite", "text", "collider", "body", "clips", "animator", "particles",
+                                       "sound", "camera", "button", "behaviours", "children"};
 
   // `j` is an object with only an object's keys.
   void CreateTree(const json& j, GameObject* parent, const std::string& path, int depth) {

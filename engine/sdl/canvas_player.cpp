@@ -25,8 +25,8 @@ bool ReachesRows(const DrawItem& item, int top, int bottom) {
 
 }  // namespace
 
-CanvasPlayer::CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, SoftDot& dot)
-    : renderer_(renderer), pictures_(&pictures), dot_(&dot) {}
+CanvasPlayer::CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, FadingDisc& disc)
+    : renderer_(renderer), pictures_(&pictures), disc_(&disc) {}
 
 CanvasPlayer::~CanvasPlayer() {
   if (band_ != nullptr) SDL_DestroyTexture(band_);
@@ -115,7 +115,7 @@ void CanvasPlayer::PaintPicture(SoftwareCanvas& canvas, const DrawItem& item) {
 
 void CanvasPlayer::PaintParticles(SoftwareCanvas& canvas, const DrawList& list, const DrawItem& item) {
   const SvgTextureCache::Entry* e = item.picture;
-  const SDL_Surface* pixels = e != nullptr ? e->source : dot_->Pixels();
+  const SDL_Surface* pixels = e != nullptr ? e->source : disc_->Pixels();
   if (pixels == nullptr) return;
   const PixelRuns* runs = e != nullptr ? e->runs.get() : nullptr;
   const int top = canvas.top(), bottom = canvas.top() + canvas.height();

@@ -17,7 +17,7 @@ struct DrawItem {
   enum class Shape : uint8_t {
     Rect,       // a plain rectangle in `tint`
     Picture,    // `picture` or `label` over `box`, turned by `angle` about its centre
-    Particles,  // `count` squares from `first` of the list's particles, `picture` or the soft dot
+    Particles,  // `count` squares from `first` of the list's particles, `picture` or the fading disc
   };
   using Blend = SoftwareCanvas::Blend;
 

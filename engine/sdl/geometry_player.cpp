@@ -30,8 +30,9 @@ SDL_FRect Truncated(const SDL_FRect& r) {
 
 }  // namespace
 
-GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot)
-    : renderer_(renderer), pictures_(&pictures), texts_(&texts), dot_(&dot) {}
+GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts,
+                               FadingDisc& disc)
+    : renderer_(renderer), pictures_(&pictures), texts_(&texts), disc_(&disc) {}
 
 bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
   const SDL_Rect* clip = nullptr;
@@ -67,7 +68,7 @@ void GeometryPlayer::FillRect(const DrawItem& item) {
 SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
   if (item.picture != nullptr) return pictures_->Texture(*item.picture);
   if (item.label != nullptr) return texts_->Texture(*item.label);
-  return dot_->Texture(renderer_);
+  return disc_->Texture(renderer_);
 }
 
 void GeometryPlayer::DrawPicture(const DrawItem& item) {

@@ -52,7 +52,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, 
     : renderer_(renderer),
       pictures_(&pictures),
       texts_(&texts),
-      player_(std::make_unique<GeometryPlayer>(renderer, pictures, texts, dot_)) {}
+      player_(std::make_unique<GeometryPlayer>(renderer, pictures, texts, disc_)) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -61,9 +61,9 @@ void SceneRenderer::PaintPixels(bool on) {
   pictures_->KeepPixels(on);
   texts_->KeepPixels(on);
   if (on) {
-    player_ = std::make_unique<CanvasPlayer>(renderer_, *pictures_, dot_);
+    player_ = std::make_unique<CanvasPlayer>(renderer_, *pictures_, disc_);
   } else {
-    player_ = std::make_unique<GeometryPlayer>(renderer_, *pictures_, *texts_, dot_);
+    player_ = std::make_unique<GeometryPlayer>(renderer_, *pictures_, *texts_, disc_);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/math.h"
 #include "engine/sdl/draw_list.h"
 #include "engine/sdl/draw_player.h"
-#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/fading_disc.h"
 #include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
@@ -103,7 +103,7 @@ class SceneRenderer {
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
   TextCache* texts_;
-  SoftDot dot_;
+  FadingDisc disc_;
   bool paint_ = false;
   DrawList list_;
   std::unique_ptr<DrawPlayer> player_;

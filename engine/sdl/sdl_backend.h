@@ -141,6 +141,12 @@ class SdlBackend : public Backend {
  private:
   SdlBackend() = default;
   bool Init(const SdlBackendOptions& options, std::string* error);
+  // The steps of Init, in order; each false with `error` when the game cannot start.
+  bool StartSdl(std::string* error);
+  bool OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error);
+  bool OpenRenderer(const SdlBackendOptions& options, std::string* error);
+  bool MakeDrawing(const SdlBackendOptions& options, std::string* error);
+  void MakeServiceScreens(const SdlBackendOptions& options);
   bool OpenSavedData(const SdlBackendOptions& options, std::string* error);
   void UpdateGeometry();
   void HandleEvent(const SDL_Event& e);

@@ -364,8 +364,8 @@ TEST(CanvasPlayer, PaintedInBandsIsPaintedWhole) {
   AddEveryKind(list, pictures, false);
   AddAfter(list);
   engine::SvgTextureCache cache(nullptr);
-  engine::SoftDot dot;
-  engine::CanvasPlayer player(nullptr, cache, dot);
+  engine::FadingDisc disc;
+  engine::CanvasPlayer player(nullptr, cache, disc);
   const Surface all = PaintedWhole(player, list);
   EXPECT_NE(Compare(all.get(), Background().get()).worst, 0);
   for (int band : {1, 7, 16, kH}) {
@@ -381,8 +381,8 @@ TEST(CanvasPlayer, PlayIsKeptToTheFieldAsPaintedUnclipped) {
   const ItemPictures pictures;
   const SDL_Rect field{17, 6, 31, 40};
   engine::SvgTextureCache cache(nullptr);
-  engine::SoftDot dot;
-  engine::CanvasPlayer player(nullptr, cache, dot);
+  engine::FadingDisc disc;
+  engine::CanvasPlayer player(nullptr, cache, disc);
   // The expected picture, made without a clip: the play painted whole, then cut to the
   // field by hand.
   engine::DrawList first, both;
