@@ -132,6 +132,24 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& cam
   if (!shaded) ShadeOutside(camera.outsideShade, w, h);
   std::string why;
   if (!player_->Play(list_, w, h, &why) && error_.empty()) error_ = why;
+  PrepareHidden(scene, view);
+}
+
+void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
+  // A look twice a second is soon enough: the pictures wait for a later event.
+  if (pictures_->workBudget() <= 0.0 || framesToPrepare_-- > 0) return;
+  framesToPrepare_ = 30;
+  const float ppu = view.pixelsPerUnit();
+  for (const GameObject* o : scene.objects()) {
+    if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
+    const Sprite& s = *o->sprite;
+    const Vec3 scale = o->WorldScale();
+    const Vec2 peak = ClipReach::PeakScale(*o);
+    const float w = std::fabs(s.size.x * scale.x) * ppu, h = std::fabs(s.size.y * scale.y) * ppu;
+    const float reachW = std::fabs(s.size.x) * peak.x * ppu, reachH = std::fabs(s.size.y) * peak.y * ppu;
+    // The same test the drawing makes: only a picture its clip scales is made once, ahead.
+    if (reachW > w * 1.01f || reachH > h * 1.01f) pictures_->Prepare(s.image, reachW, reachH);
+  }
 }
 
 bool SceneRenderer::ShadeOutside(Color shade, int w, int h) {

@@ -99,6 +99,9 @@ class SceneRenderer {
   void KeepLastInField();
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
+  // Hands the pictures cache the hidden pictures its clips will scale up, to be made
+  // ahead of their first showing (with a work budget only).
+  void PrepareHidden(const Scene& scene, const View& view);
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
@@ -114,6 +117,7 @@ class SceneRenderer {
   bool coveredView_ = false;
   bool inField_ = false;  // the object being drawn is part of the play
   bool keepDrawn_ = false;
+  int framesToPrepare_ = 0;
   std::vector<DrawnItem> drawn_;
 };
 

@@ -100,6 +100,11 @@ bool SdlBackend::StartSdl(std::string* error) {
 bool SdlBackend::OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error) {
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // The page draws through WebGL only: a window made for it at once is not made again
+  // by the renderer, and the canvas is sized once instead of twice.
+  windowFlags |= SDL_WINDOW_OPENGL;
+#endif
   WindowFit fit;
   fit.LookAtDisplay();
   const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
@@ -150,6 +155,7 @@ bool SdlBackend::MakeDrawing(const SdlBackendOptions& options, std::string* erro
 #endif
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
+  pictures_->SetWorkBudget(options.pictureWorkMs);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
   if (!texts_->ok()) {
     *error = texts_->error();
@@ -347,7 +353,7 @@ float SdlBackend::BeginFrame(Input& input) {
   input_.Fill(input);
   DescribeDevice(input);
   // The sound device opens once the first frame is out.
-  if (framesBegun_++ == 1) audio_->OpenIfWanted();
+  if (framesBegun_++ == 1 && options_.soundAfterFirstFrame) audio_->OpenIfWanted();
   float dt = clock_.Tick();
   CheckVsync(dt);
   overlay_->Advance(dt);
@@ -389,6 +395,7 @@ void SdlBackend::Present() {
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();
   texts_->EndFrame();
+  pictures_->Work();
 }
 
 }  // namespace engine

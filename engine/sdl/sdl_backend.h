@@ -53,6 +53,12 @@ struct SdlBackendOptions {
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
   bool sound = true;
+  // The sound device opens once the first frame is out; off: when the first sound plays
+  // (a browser page, where opening it is a long task and nothing sounds before a touch).
+  bool soundAfterFirstFrame = true;
+  // Milliseconds a frame may spend making large pictures ahead of their first showing
+  // (SvgTextureCache::Prepare); 0 makes each when it is first drawn.
+  double pictureWorkMs = 0.0;
   // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;

@@ -10,6 +10,7 @@
 #include "engine/regular_file.h"
 #include "engine/sdl/raster_cache.h"
 #include "engine/sdl/software_canvas.h"
+#include "engine/sdl/strip_picture.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ void Inspect(const SDL_Surface* s, bool& opaque, bool& uniform, SDL_Color& color
 SvgTextureCache::~SvgTextureCache() { Clear(); }
 
 void SvgTextureCache::Clear() {
+  strips_.clear();
   for (auto& [key, e] : entries_) Release(e);
   for (auto& [key, e] : uniform_) Release(e);
   for (auto& [key, e] : resized_) Release(e);
@@ -221,13 +223,14 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   if (failed_.count(file) != 0u) return nullptr;
   if (reachW > w * 1.01f || reachH > h * 1.01f) {
     // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
-    const float longer = std::max(reachW, reachH);
-    float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
-    Capped(rw, rh);
-    const Key key{file, Exact(rw), Exact(rh)};
+    const Key key = ReachKey(file, reachW, reachH);
     if (auto it = entries_.find(key); it != entries_.end()) {
       it->second.lastUsed = frame_;
       return &it->second;
+    }
+    if (auto job = strips_.find(key); job != strips_.end()) {
+      job->second->Finish();
+      if (const Entry* made = Adopt(job)) return made;
     }
     return Make(file, std::get<1>(key), std::get<2>(key), true);
   }
@@ -374,6 +377,54 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   KeepWithinBudget(Bytes(e));
   Hold(Bytes(e));
   return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
+}
+
+SvgTextureCache::Key SvgTextureCache::ReachKey(const std::string& file, float reachW, float reachH) const {
+  const float longer = std::max(reachW, reachH);
+  float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
+  Capped(rw, rh);
+  return Key{file, Exact(rw), Exact(rh)};
+}
+
+void SvgTextureCache::Prepare(const std::string& file, float reachW, float reachH) {
+  if (workMs_ <= 0.0 || keepPixels_ || failed_.count(file) != 0u) return;
+  const Key key = ReachKey(file, reachW, reachH);
+  if (std::get<1>(key) * std::get<2>(key) < kPrepareFrom) return;
+  if (entries_.count(key) != 0u || strips_.count(key) != 0u) return;
+  // Not read or not cut into bands: it is made when first shown, as any other.
+  std::string svg, why;
+  if (!ReadAll(file, svg, &why)) return;
+  if (auto strip = StripPicture::Start(renderer_, std::move(svg), std::get<1>(key), std::get<2>(key))) {
+    strips_.emplace(key, std::move(strip));
+  }
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it) {
+  StripPicture& strip = *it->second;
+  if (!strip.done() || strip.failed()) {
+    if (strip.failed()) strips_.erase(it);
+    return nullptr;
+  }
+  Entry e;
+  e.width = strip.width();
+  e.height = strip.height();
+  e.opaque = strip.opaque();
+  e.texture = strip.TakeTexture();
+  e.lastUsed = frame_;
+  const Key key = it->first;
+  strips_.erase(it);
+  ++rasterisations_;
+  ++perFile_[std::get<0>(key)];
+  KeepWithinBudget(Bytes(e));
+  Hold(Bytes(e));
+  return &entries_.insert_or_assign(key, e).first->second;
+}
+
+void SvgTextureCache::Work() {
+  if (strips_.empty()) return;
+  auto it = strips_.begin();
+  it->second->Step(workMs_);
+  if (it->second->done() || it->second->failed()) Adopt(it);
 }
 
 void SvgTextureCache::EndFrame() {

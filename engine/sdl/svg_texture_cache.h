@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/sdl/pixel_runs.h"
+#include "engine/sdl/strip_picture.h"
 
 namespace engine {
 
@@ -89,6 +90,18 @@ class SvgTextureCache {
   // The entry's texture with `tint` baked into its pixels (made anew when the tint
   // changes), so the renderer's fastest blending applies; nullptr without a source.
   SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
+  // Milliseconds a frame may spend making pictures ahead of their first showing (see
+  // Prepare); 0, the default, makes every picture when it is first drawn.
+  void SetWorkBudget(double ms) { workMs_ = ms; }
+  double workBudget() const { return workMs_; }
+  // A picture that a clip will scale up to `reachW` x `reachH` pixels, not shown yet: with a
+  // work budget, a large one is made a band at a time over the next frames (Work), so its
+  // first showing does not wait for it. Drawn before it is done, it is finished at once.
+  void Prepare(const std::string& file, float reachW, float reachH);
+  static constexpr int kPrepareFrom = 512 * 512;  // pixels; smaller ones are quick anyway
+  // Spends the frame's work budget on the pictures prepared.
+  void Work();
+  size_t preparing() const { return strips_.size(); }
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
   // Lets every texture go (the window's size changed: pictures are made anew).
@@ -100,6 +113,10 @@ class SvgTextureCache {
 
  private:
   using Key = std::tuple<std::string, int, int>;
+  // The size a picture its clip scales to `reachW` x `reachH` is made at.
+  Key ReachKey(const std::string& file, float reachW, float reachH) const;
+  // Takes a prepared picture in once it is done; nullptr while it is not (or failed).
+  const Entry* Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it);
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
   void Release(Entry& e);
@@ -128,6 +145,8 @@ class SvgTextureCache {
   std::map<std::tuple<const SDL_Surface*, int>, Entry> resized_;  // by base pixels and side
   std::map<std::string, bool> probed_;          // files checked for a plain colour
   std::map<std::string, std::string> failed_;
+  std::map<Key, std::unique_ptr<StripPicture>> strips_;  // prepared, being made
+  double workMs_ = 0.0;
   std::string error_;
   int rasterisations_ = 0;
   bool keepPixels_ = false;
