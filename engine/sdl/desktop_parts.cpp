@@ -33,6 +33,10 @@ std::unique_ptr<PlatformParts::LinkOpener> PlatformParts::MakeLinkOpener(Log log
 
 std::string PlatformParts::Name() { return SDL_GetPlatform(); }
 
+std::uint32_t PlatformParts::WindowFlags() { return 0; }
+
+std::string PlatformParts::PictureCacheDir(const std::string& cacheDir) { return JoinPath(cacheDir, "pictures"); }
+
 namespace {
 
 template <typename Function>

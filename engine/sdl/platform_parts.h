@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,12 @@ class PlatformParts {
   static std::unique_ptr<LinkOpener> MakeLinkOpener(Log log);
   // The name the game services see.
   static std::string Name();
+  // Window flags the platform's drawing needs from the start (a browser draws only
+  // through WebGL, so its window is made for it at once and not made again).
+  static std::uint32_t WindowFlags();
+  // Where pictures made once are kept for the next start, under `cacheDir`; "" keeps
+  // none (a browser's files live in memory and go at every reload).
+  static std::string PictureCacheDir(const std::string& cacheDir);
 
  protected:
   // A platform's own opener behind the interface.

@@ -100,11 +100,7 @@ bool SdlBackend::StartSdl(std::string* error) {
 bool SdlBackend::OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error) {
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-#ifdef __EMSCRIPTEN__
-  // The page draws through WebGL only: a window made for it at once is not made again
-  // by the renderer, and the canvas is sized once instead of twice.
-  windowFlags |= SDL_WINDOW_OPENGL;
-#endif
+  windowFlags |= PlatformParts::WindowFlags();
   WindowFit fit;
   fit.LookAtDisplay();
   const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
@@ -144,15 +140,10 @@ bool SdlBackend::OpenRenderer(const SdlBackendOptions& options, std::string* err
 }
 
 bool SdlBackend::MakeDrawing(const SdlBackendOptions& options, std::string* error) {
-  // Pictures made once are kept in the cache folder for the next start. Not in a
-  // browser: its files live in memory and go at every reload, so a copy there only
-  // doubles what the pictures cost.
-#ifdef __EMSCRIPTEN__
-  std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir : std::string();
-#else
+  // Pictures made once are kept in the cache folder for the next start, where the
+  // platform keeps one.
   std::string rasterDir = options.pictureCacheDir ? *options.pictureCacheDir
-                                                  : JoinPath(platform_->TempCacheDir(), "pictures");
-#endif
+                                                  : PlatformParts::PictureCacheDir(platform_->TempCacheDir());
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
   pictures_->SetWorkBudget(options.pictureWorkMs);

@@ -1,6 +1,8 @@
 // The browser's platform parts: the page's share sheet, the data folder kept in
 // IndexedDB, no legacy store (a browser never had the earlier version), links opened in
 // the browser's tabs, and SDL_mixer linked in.
+#include <SDL.h>
+
 #include "engine/sdl/mixer_library.h"
 #include "engine/sdl/platform_parts.h"
 #include "engine/web/absent_legacy_store.h"
@@ -29,6 +31,10 @@ std::unique_ptr<PlatformParts::LinkOpener> PlatformParts::MakeLinkOpener(Log log
 }
 
 std::string PlatformParts::Name() { return "Browser"; }
+
+std::uint32_t PlatformParts::WindowFlags() { return SDL_WINDOW_OPENGL; }
+
+std::string PlatformParts::PictureCacheDir(const std::string&) { return std::string(); }
 
 std::unique_ptr<MixerLibrary> MixerLibrary::Load(const std::string&, std::string*) {
   std::unique_ptr<MixerLibrary> lib(new MixerLibrary());

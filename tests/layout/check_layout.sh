@@ -66,6 +66,11 @@ for b in sdl web headless; do
   done < <(includes "engine/($others)/" "engine/$b")
 done
 
+# The shared SDL backend does not choose a platform itself: what differs lives in the
+# platform part the build picks.
+while IFS= read -r hit; do breach "$hit: the SDL backend chooses a platform itself"; done \
+  < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*__EMSCRIPTEN__' engine/sdl 2>/dev/null)
+
 # The game's folders point one way: game -> main -> aliens, results -> frontend. A
 # folder includes only those below it, never one beside or above it (nor the programs).
 game_rank() {

@@ -59,6 +59,8 @@ clean_tree; printf '#include "engine/web/page_loop.h"\n' >> engine/sdl/window.cp
 clean_tree; printf '#include "engine/sdl/sdl_input.h"\n' >> engine/web/web_share_sheet.cpp; expect fail "the browser's backend includes SDL's outside its platform part"
 clean_tree; printf '#include "engine/sdl/window.h"\n' >> engine/headless/fake.cpp; expect fail "the headless backend includes SDL's"
 clean_tree; printf '#include "engine/headless/fake.h"\n' >> engine/web/web_parts.cpp; expect fail "the platform part includes the headless backend"
+clean_tree; printf '#ifdef __EMSCRIPTEN__\n#endif\n' >> engine/sdl/window.cpp; expect fail "the SDL backend chooses the browser itself"
+clean_tree; printf '#if defined(__EMSCRIPTEN__)\n#endif\n' >> engine/web/web_parts.cpp; expect pass "the browser's own part may name the browser"
 clean_tree; printf '#include "main/test_manager.h"\n' >> aliens/stress.cpp; expect fail "aliens include the controller above them"
 clean_tree; printf '#include "results/score1.h"\n' >> frontend/se_manager.cpp; expect fail "frontend includes results above it"
 clean_tree; printf '#  include "game/game_register.h"\n' >> main/laser.cpp; expect fail "the controller includes the game above it"
