@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -225,6 +226,16 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr && r.frames.back() > 0.03) {
       std::fprintf(stderr, "frame %d %.1f ms: %s, %d frames in, state %d\n", frame, r.frames.back() * 1e3, scene.c_str(),
                    inScene, TestManager::state);
+    }
+    if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr) {
+      // Resident memory each time it moves by more than 4 MB, beside what the caches hold.
+      static double lastRss = 0;
+      const double rss = ResidentMegabytes();
+      if (std::fabs(rss - lastRss) > 4.0) {
+        std::fprintf(stderr, "rss %.1f MB at frame %d (%s, %d in, state %d) live %.1f MB\n", rss, frame, scene.c_str(), inScene,
+                     TestManager::state, (backend->pictures().liveBytes() + backend->texts().liveBytes()) / 1048576.0);
+        lastRss = rss;
+      }
     }
     if (!goOn || !eng.error().empty() || !backend->error().empty()) {
       r.error = !eng.error().empty() ? eng.error() : !backend->error().empty() ? backend->error() : "the game stopped";

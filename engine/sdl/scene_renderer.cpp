@@ -178,9 +178,11 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
 void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu) {
   const Sprite& s = *o.sprite;
   // A clip that scales it: made once at the largest size the clip shows it at.
-  const Vec2 peak = ClipReach::PeakScale(o);
-  const SvgTextureCache::Entry* e =
-      pictures_->Get(s.image, p.w, p.h, std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu);
+  bool scaled = false;
+  const Vec2 peak = ClipReach::PeakScale(o, &scaled);
+  const float reachW = scaled ? std::fabs(s.size.x) * peak.x * ppu : 0.0f;
+  const float reachH = scaled ? std::fabs(s.size.y) * peak.y * ppu : 0.0f;
+  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h, reachW, reachH);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;

@@ -20,8 +20,9 @@ class RasterCache;
 // pixel for pixel; while its size keeps changing it is drawn from sizes on a ladder of
 // 1.25x steps, only ever a little smaller than they were made; a picture whose clip
 // scales it is made once, at the largest size the clip shows it at, and drawn scaled
-// from there. Nothing is made larger than the window's longer side x 1.5 (or the
-// renderer's largest texture): larger, it is drawn scaled up. Everything kept stays
+// from there, never larger than the window's longer side (it is seen sweeping past).
+// Nothing is made larger than the window's longer side x 1.5 (or the renderer's
+// largest texture): larger, it is drawn scaled up. Everything kept stays
 // within a byte budget of full-screen frames; past it, what was used longest ago goes.
 // A picture that turns out to be one plain colour is kept as that colour.
 class SvgTextureCache {
@@ -34,16 +35,12 @@ class SvgTextureCache {
     bool opaque = false;  // every pixel fully opaque
     bool uniform = false;  // one colour throughout: `color`
     SDL_Color color{0, 0, 0, 0};
-    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies; of
-    // every picture when the cache keeps pixels.
+    // The pixels (ARGB8888) when the cache keeps pixels; then there is no texture until
+    // one is asked for.
     SDL_Surface* source = nullptr;
     // Where the picture holds colour (none for an opaque one).
     std::shared_ptr<const PixelRuns> runs;
-    // The picture with a steady tint baked in, and that tint.
-    SDL_Texture* tinted = nullptr;
-    SDL_Color tintedAs{255, 255, 255, 255};
   };
-  static constexpr int kKeepSourceUpTo = 512 * 512;  // pixels
 
   explicit SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr) : renderer_(renderer), disk_(disk) {}
   ~SvgTextureCache();
@@ -51,8 +48,10 @@ class SvgTextureCache {
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
 
   static constexpr int kMaxSide = 4096;
-  // Full-screen RGBA frames that everything kept may add up to.
-  static constexpr int kBudgetFrames = 14;
+  // Full-screen RGBA frames that everything kept may add up to: a game scene's pictures
+  // (its background and star layer a frame and a half each, the shockwave one) with
+  // room for the next scene's.
+  static constexpr int kBudgetFrames = 10;
   // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
   // The ladder's step at least `pixels`: 1.25x apart.
@@ -72,8 +71,9 @@ class SvgTextureCache {
   size_t peakBytes() const { return peak_; }
 
   // The picture for w x h pixels: made at exactly that size, or at a rung at least as
-  // large; nullptr when the file does not load (see error()). `reachW` x `reachH`, when
-  // larger, is the largest the picture's clips show it at: it is made once, at that size.
+  // large; nullptr when the file does not load (see error()). `reachW` x `reachH`, given
+  // for a picture a clip scales, is the largest its clips show it at: it is made once,
+  // at that size.
   const Entry* Get(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
   // `base` (an entry of this cache, with pixels) smoothly resized to `side` x `side`, as a
   // scaled copy of it would look, and kept: particles, each a little larger or smaller
@@ -86,9 +86,6 @@ class SvgTextureCache {
   bool keepsPixels() const { return keepPixels_; }
   // The entry's texture, made now if it has none yet.
   SDL_Texture* Texture(const Entry& e);
-  // The entry's texture with `tint` baked into its pixels (made anew when the tint
-  // changes), so the renderer's fastest blending applies; nullptr without a source.
-  SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
   // Lets every texture go (the window's size changed: pictures are made anew).
@@ -102,6 +99,14 @@ class SvgTextureCache {
   using Key = std::tuple<std::string, int, int>;
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
+  // The picture's pixels at w x h: read back from disk, or rasterised (and kept on disk
+  // when `keep`); nullptr with error() set.
+  SDL_Surface* Pixels(const std::string& file, int w, int h, bool keep);
+  // Inspects the pixels into `e`, which takes them (or their texture); false with
+  // error() set.
+  bool Fill(Entry& e, SDL_Surface* surface, const std::string& file);
+  // Notes why `file` cannot be drawn; it is not tried again.
+  std::nullptr_t Fail(const std::string& file, const std::string& why);
   void Release(Entry& e);
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
@@ -109,8 +114,8 @@ class SvgTextureCache {
   // more bytes fit in the budget.
   void KeepWithinBudget(size_t incoming = 0);
   std::map<Key, Entry>::iterator Drop(std::map<Key, Entry>::iterator it);
-  // The size w x h is made at: within the cap, keeping its shape.
-  void Capped(float& w, float& h) const;
+  // The size w x h is made at: within `cap`, keeping its shape.
+  static void Capped(float& w, float& h, int cap);
   SDL_Texture* MakeTexture(SDL_Surface* surface, bool opaque);
   bool IsUniform(const std::string& file);
 
@@ -133,6 +138,7 @@ class SvgTextureCache {
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
   int cap_ = kMaxSide;
+  int clipCap_ = kMaxSide;  // for a picture its clip scales: the window's longer side
   SDL_Point window_{0, 0};
   size_t budget_ = SIZE_MAX;
   size_t live_ = 0;
