@@ -121,7 +121,7 @@ void SessionFrames(benchmark::State& state, const std::string& renderer, bool me
       state.counters[tag + "_p99_ms"] = p99 * 1e3;
       if (memory) {
         table.AtMost("4 session memory, peak, " + what + " " + Name(size), bench::Fixed(r.peakMegabytes, 1, "MB"),
-                     bench::Fixed(r.menuMegabytes, 1, "MB") + " (at the first menu frame)",
+                     bench::Fixed(r.menuMegabytes, 1, "MB") + " (the first menu frame drawn)",
                      r.peakMegabytes / r.menuMegabytes, 1.5);
         table.AtMost("4 session memory, live textures, " + what + " " + Name(size), bench::Fixed(r.liveMegabytes, 1, "MB"),
                      bench::Fixed(r.budgetMegabytes, 1, "MB") + " (" + std::to_string(engine::SvgTextureCache::kBudgetFrames + engine::TextCache::kBudgetFrames) + " full-screen frames)",

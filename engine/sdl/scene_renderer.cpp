@@ -111,6 +111,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   }
   std::string why;
   if (!player_->Play(list_, w, h, &why) && error_.empty()) error_ = why;
+  PrepareHidden(scene, view);
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
@@ -177,12 +178,7 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
 
 void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu) {
   const Sprite& s = *o.sprite;
-  // A clip that scales it: made once at the largest size the clip shows it at.
-  bool scaled = false;
-  const Vec2 peak = ClipReach::PeakScale(o, &scaled);
-  const float reachW = scaled ? std::fabs(s.size.x) * peak.x * ppu : 0.0f;
-  const float reachH = scaled ? std::fabs(s.size.y) * peak.y * ppu : 0.0f;
-  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h, reachW, reachH);
+  const SvgTextureCache::Entry* e = ClipPicture(o, p, ppu);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;
@@ -209,6 +205,29 @@ void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Colo
   item.picture = e;
   item.exact = std::fabs(static_cast<float>(e->width) - p.w) < 1.5f && std::fabs(static_cast<float>(e->height) - p.h) < 1.5f;
   list_.Add(item);
+}
+
+const SvgTextureCache::Entry* SceneRenderer::ClipPicture(const GameObject& o, const Placement& p, float ppu) {
+  const Sprite& s = *o.sprite;
+  // A clip that scales it: made once at the largest size the clip shows it at.
+  bool scaled = false;
+  const Vec2 peak = ClipReach::PeakScale(o, &scaled);
+  const float reachW = scaled ? std::fabs(s.size.x) * peak.x * ppu : 0.0f;
+  const float reachH = scaled ? std::fabs(s.size.y) * peak.y * ppu : 0.0f;
+  return pictures_->Get(s.image, p.w, p.h, reachW, reachH);
+}
+
+void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
+  const int before = pictures_->made();
+  for (const GameObject* o : scene.objects()) {
+    if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
+    bool scaled = false;
+    ClipReach::PeakScale(*o, &scaled);
+    if (!scaled) continue;
+    const SvgTextureCache::Entry* e = ClipPicture(*o, Place(*o, view), view.pixelsPerUnit());
+    // A picture that does not load is reported when it is drawn.
+    if (e == nullptr || pictures_->made() != before) return;
+  }
 }
 
 void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace) {

@@ -84,6 +84,11 @@ class SceneRenderer {
   void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
   void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
+  // The picture of a sprite a clip scales, at the one size made for its whole clip.
+  const SvgTextureCache::Entry* ClipPicture(const GameObject& o, const Placement& p, float ppu);
+  // Makes ready, one a frame, the pictures of the scene's hidden sprites that a clip
+  // sweeps (a shockwave, a ring), and keeps them: their first frame pays nothing.
+  void PrepareHidden(const Scene& scene, const View& view);
   void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);

@@ -337,6 +337,7 @@ bool SvgTextureCache::Fill(Entry& e, SDL_Surface* surface, const std::string& fi
 const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
   SDL_Surface* surface = Pixels(file, bw, bh, keep);
   if (surface == nullptr) return nullptr;
+  ++made_;
   Entry e;
   if (!Fill(e, surface, file)) return nullptr;
   e.lastUsed = frame_;

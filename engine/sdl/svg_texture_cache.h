@@ -93,6 +93,8 @@ class SvgTextureCache {
 
   const std::string& error() const { return error_; }
   int rasterisations() const { return rasterisations_; }
+  // Pictures made so far, rasterised or read back from disk.
+  int made() const { return made_; }
   size_t size() const { return entries_.size(); }
 
  private:
@@ -135,6 +137,7 @@ class SvgTextureCache {
   std::map<std::string, std::string> failed_;
   std::string error_;
   int rasterisations_ = 0;
+  int made_ = 0;
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
   int cap_ = kMaxSide;
