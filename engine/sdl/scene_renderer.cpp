@@ -207,26 +207,27 @@ void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Colo
   list_.Add(item);
 }
 
-const SvgTextureCache::Entry* SceneRenderer::ClipPicture(const GameObject& o, const Placement& p, float ppu) {
+Vec2 SceneRenderer::ClipReachOf(const GameObject& o, float ppu) {
   const Sprite& s = *o.sprite;
   // A clip that scales it: made once at the largest size the clip shows it at.
   bool scaled = false;
   const Vec2 peak = ClipReach::PeakScale(o, &scaled);
-  const float reachW = scaled ? std::fabs(s.size.x) * peak.x * ppu : 0.0f;
-  const float reachH = scaled ? std::fabs(s.size.y) * peak.y * ppu : 0.0f;
-  return pictures_->Get(s.image, p.w, p.h, reachW, reachH);
+  if (!scaled) return {0.0f, 0.0f};
+  return {std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu};
+}
+
+const SvgTextureCache::Entry* SceneRenderer::ClipPicture(const GameObject& o, const Placement& p, float ppu) {
+  const Vec2 reach = ClipReachOf(o, ppu);
+  return pictures_->Get(o.sprite->image, p.w, p.h, reach.x, reach.y);
 }
 
 void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
-  const int before = pictures_->made();
   for (const GameObject* o : scene.objects()) {
     if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
-    bool scaled = false;
-    ClipReach::PeakScale(*o, &scaled);
-    if (!scaled) continue;
-    const SvgTextureCache::Entry* e = ClipPicture(*o, Place(*o, view), view.pixelsPerUnit());
-    // A picture that does not load is reported when it is drawn.
-    if (e == nullptr || pictures_->made() != before) return;
+    const Vec2 reach = ClipReachOf(*o, view.pixelsPerUnit());
+    if (reach.x <= 0.0f) continue;
+    const Placement p = Place(*o, view);
+    if (pictures_->MakeAhead(o->sprite->image, p.w, p.h, reach.x, reach.y)) return;
   }
 }
 

@@ -84,10 +84,13 @@ class SceneRenderer {
   void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
   void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
-  // The picture of a sprite a clip scales, at the one size made for its whole clip.
+  // The largest a sprite's clips show it, in pixels; zero when no clip scales it.
+  static Vec2 ClipReachOf(const GameObject& o, float ppu);
+  // The sprite's picture; one size for a whole clip when a clip scales it.
   const SvgTextureCache::Entry* ClipPicture(const GameObject& o, const Placement& p, float ppu);
-  // Makes ready, one a frame, the pictures of the scene's hidden sprites that a clip
-  // sweeps (a shockwave, a ring), and keeps them: their first frame pays nothing.
+  // Makes ready, one a frame and only where the budget has room, the pictures of the
+  // scene's hidden sprites that a clip sweeps (a shockwave, a ring): their first frame
+  // then pays nothing.
   void PrepareHidden(const Scene& scene, const View& view);
   void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
   void DrawText(const GameObject& o, const View& view);

@@ -198,13 +198,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
                                                    float reachH) {
   if (failed_.count(file) != 0u) return nullptr;
   if (reachW > 0.0f && reachH > 0.0f) {
-    // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
-    reachW = std::max(reachW, w);
-    reachH = std::max(reachH, h);
-    const float longer = std::max(reachW, reachH);
-    float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
-    Capped(rw, rh, clipCap_);
-    const Key key{file, Exact(rw), Exact(rh)};
+    const Key key = ClipKey(file, w, h, reachW, reachH);
     if (auto it = entries_.find(key); it != entries_.end()) {
       it->second.lastUsed = frame_;
       return &it->second;
@@ -243,6 +237,30 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   }
   // Passing through: not worth a place on disk.
   return Make(file, std::get<1>(bucket), std::get<2>(bucket), false);
+}
+
+SvgTextureCache::Key SvgTextureCache::ClipKey(const std::string& file, float w, float h, float reachW, float reachH) const {
+  // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
+  reachW = std::max(reachW, w);
+  reachH = std::max(reachH, h);
+  const float longer = std::max(reachW, reachH);
+  float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
+  Capped(rw, rh, clipCap_);
+  return {file, Exact(rw), Exact(rh)};
+}
+
+bool SvgTextureCache::MakeAhead(const std::string& file, float w, float h, float reachW, float reachH) {
+  if (failed_.count(file) != 0u || !(reachW > 0.0f && reachH > 0.0f)) return false;
+  const Key key = ClipKey(file, w, h, reachW, reachH);
+  if (entries_.count(key) != 0u) return false;
+  // Only beside what is held: a picture made ahead never pushes out one being drawn.
+  const size_t bytes = static_cast<size_t>(std::get<1>(key)) * static_cast<size_t>(std::get<2>(key)) * 4u;
+  if (live_ + bytes > budget_) return false;
+  const Entry* e = Make(file, std::get<1>(key), std::get<2>(key), true);
+  if (e == nullptr) return false;
+  // Not drawn yet: the first to give way when room is needed.
+  const_cast<Entry*>(e)->lastUsed = 0;
+  return true;
 }
 
 const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int side) {

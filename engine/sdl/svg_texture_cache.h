@@ -75,6 +75,9 @@ class SvgTextureCache {
   // for a picture a clip scales, is the largest its clips show it at: it is made once,
   // at that size.
   const Entry* Get(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
+  // Makes, ahead of its first draw, the picture Get() would give for a picture a clip
+  // scales, when it fits beside everything held; true when it made one.
+  bool MakeAhead(const std::string& file, float w, float h, float reachW, float reachH);
   // `base` (an entry of this cache, with pixels) smoothly resized to `side` x `side`, as a
   // scaled copy of it would look, and kept: particles, each a little larger or smaller
   // every frame, are then copied pixel for pixel instead of scaled. Small sides only.
@@ -99,6 +102,8 @@ class SvgTextureCache {
 
  private:
   using Key = std::tuple<std::string, int, int>;
+  // The one size a picture its clip scales is made at.
+  Key ClipKey(const std::string& file, float w, float h, float reachW, float reachH) const;
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
   // The picture's pixels at w x h: read back from disk, or rasterised (and kept on disk
