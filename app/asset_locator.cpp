@@ -46,6 +46,13 @@ std::vector<std::string> DefaultAssetRoots() {
   return engine::SplitPathList(TOLVARIN_BUILD_ASSET_DIRS);
 }
 
+std::string MissingAssetFolder(const std::vector<std::string>& assetDirs) {
+  for (const std::string& dir : assetDirs) {
+    if (!IsDir(dir)) return "--assets " + dir + ": no such folder";
+  }
+  return "";
+}
+
 FontChoice FindFont(const std::string& option, const std::vector<std::string>& assetRoots) {
   FontChoice choice;
   std::string asked = option;

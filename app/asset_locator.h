@@ -15,6 +15,9 @@ std::optional<std::string> InstalledAssetRoot();
 // build's own asset folders.
 std::vector<std::string> DefaultAssetRoots();
 
+// "--assets DIR: no such folder" for the first folder given that is none, else "".
+std::string MissingAssetFolder(const std::vector<std::string>& assetDirs);
+
 // The label font: the one asked for (option, then $TOLVARIN_FONT), else `name` under
 // fonts/ of the asset folders, the build's fonts (not for an installed program) and the
 // system's Nanum folder.

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
-#include <limits>
+#include <algorithm>
+#include <iterator>
 
 #include "engine/parse_number.h"
 
@@ -15,6 +16,62 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
          w <= 16384 && h <= 16384;
+}
+
+// The options that stand alone; false when `a` is not one of them.
+bool SetSwitch(const std::string& a, CommandLine& o) {
+  if (a == "--help" || a == "-h") {
+    o.help = true;
+  } else if (a == "--version") {
+    o.version = true;
+  } else if (a == "--fullscreen") {
+    o.fullscreen = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The options whose value is kept as it is written, or nullptr.
+std::string* TextField(const std::string& a, CommandLine& o) {
+  if (a == "--data-dir") return &o.dataDir;
+  if (a == "--scene") return &o.scene;
+  if (a == "--font") return &o.font;
+  if (a == "--screenshot") return &o.screenshot;
+  if (a == "--record") return &o.record;
+  if (a == "--replay") return &o.replay;
+  return nullptr;
+}
+
+bool TakesValue(const std::string& a) {
+  static const char* const kValued[] = {"--windowed", "--lang",       "--seed",   "--data-dir", "--scene",  "--assets",
+                                        "--font",     "--screenshot", "--frames", "--record",   "--replay"};
+  return std::find(std::begin(kValued), std::end(kValued), a) != std::end(kValued);
+}
+
+// Sets option `a` (one that TakesValue) from `v`; the complaint, or "" when `v` fits.
+std::string SetValue(const std::string& a, const std::string& v, CommandLine& o) {
+  if (std::string* text = TextField(a, o)) {
+    *text = v;
+  } else if (a == "--assets") {
+    o.assetDirs.push_back(v);
+  } else if (a == "--windowed") {
+    if (!ParseSize(v, o.width, o.height)) return "--windowed wants WIDTHxHEIGHT between 64 and 16384, not '" + v + "'";
+    o.fullscreen = false;
+    o.windowed = true;
+  } else if (a == "--lang") {
+    if (v != "ko" && v != "en") return "--lang is ko or en, not '" + v + "'";
+    o.language = v;
+  } else if (a == "--seed") {
+    uint64_t seed = 0;
+    if (!ParseNumber(v, seed)) return "--seed wants a whole number, not '" + v + "'";
+    o.seed = seed;
+  } else if (a == "--frames") {
+    int n = 0;
+    if (!ParseNumber(v, n) || n < 1) return "--frames wants a count of at least 1, not '" + v + "'";
+    o.frames = n;
+  }
+  return "";
 }
 
 }  // namespace
@@ -47,71 +104,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine& o = r.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        r.error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--windowed") {
-      if (!value(v)) return r;
-      if (!ParseSize(v, o.width, o.height)) {
-        r.error = "--windowed wants WIDTHxHEIGHT between 64 and 16384, not '" + v + "'";
-        return r;
-      }
-      o.fullscreen = false;
-      o.windowed = true;
-    } else if (a == "--lang") {
-      if (!value(v)) return r;
-      if (v != "ko" && v != "en") {
-        r.error = "--lang is ko or en, not '" + v + "'";
-        return r;
-      }
-      o.language = v;
-    } else if (a == "--seed") {
-      if (!value(v)) return r;
-      uint64_t seed = 0;
-      if (!ParseNumber(v, seed)) {
-        r.error = "--seed wants a whole number, not '" + v + "'";
-        return r;
-      }
-      o.seed = seed;
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return r;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return r;
-    } else if (a == "--assets") {
-      if (!value(v)) return r;
-      o.assetDirs.push_back(v);
-    } else if (a == "--font") {
-      if (!value(o.font)) return r;
-    } else if (a == "--frames") {
-      if (!value(v)) return r;
-      int n = 0;
-      if (!ParseNumber(v, n) || n < 1) {
-        r.error = "--frames wants a count of at least 1, not '" + v + "'";
-        return r;
-      }
-      o.frames = n;
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return r;
-    } else if (a == "--record") {
-      if (!value(o.record)) return r;
-    } else if (a == "--replay") {
-      if (!value(o.replay)) return r;
-    } else {
+    if (SetSwitch(a, o)) continue;
+    if (!TakesValue(a)) {
       r.error = "unknown argument '" + a + "'";
       return r;
     }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      r.error = a + " needs a value";
+      return r;
+    }
+    r.error = SetValue(a, args[++i], o);
+    if (!r.error.empty()) return r;
   }
   if (!o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
   if (!o.record.empty() && !o.replay.empty()) r.error = "--record and --replay do not go together";

@@ -45,36 +45,10 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out.flush());
 }
 
-int Run(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::ParseCommandLine(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "tolvarin: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
-    return 2;
-  }
-  const app::CommandLine& cl = parsed.options;
-  if (cl.help) {
-    std::fputs(app::Usage().c_str(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("tolvarin %s\n", TOLVARIN_VERSION);
-    return 0;
-  }
-
-  // A replay brings its own seed, scene, language and screen size.
-  engine::ReplayFile replayFile;
-  const bool replaying = !cl.replay.empty();
-  if (replaying) {
-    if (!replayFile.Read(cl.replay)) return Fail(replayFile.error());
-  }
-  const engine::ReplayHeader& recorded = replayFile.header();
-
-  std::vector<std::string> roots = cl.assetDirs.empty() ? app::DefaultAssetRoots() : cl.assetDirs;
-  app::FontChoice font = app::FindFont(cl.font, roots);
-  if (!font.error.empty()) return Fail(font.error);
-
-  SetWindowIdentity();
+// The window, fonts, stores and local screens the run asks for; a replay brings its own
+// language and, unless a window size is given, its screen size.
+engine::SdlBackendOptions BackendOptions(const app::CommandLine& cl, const std::vector<std::string>& roots,
+                                         const app::FontChoice& font, const engine::ReplayHeader* recorded) {
   engine::SdlBackendOptions options;
   options.title = "Tolvarin";  // the launcher entry's Name
   options.windowWidth = cl.width;
@@ -83,12 +57,12 @@ int Run(int argc, char** argv) {
   options.font = font.regular;
   options.boldFont = font.bold;
   options.dataDir = cl.dataDir;
-  options.language = replaying ? recorded.language : cl.language;
-  if (replaying) {
+  options.language = recorded ? recorded->language : cl.language;
+  if (recorded) {
     // Touches are kept in field units, so any window replays them in their places.
     if (!cl.windowed) {
-      options.windowWidth = recorded.screenWidth;
-      options.windowHeight = recorded.screenHeight;
+      options.windowWidth = recorded->screenWidth;
+      options.windowHeight = recorded->screenHeight;
     }
     options.fullscreen = false;
     options.pauseWhenInactive = false;
@@ -106,8 +80,74 @@ int Run(int argc, char** argv) {
     options.fixedFrameTime = 1.0f / 60.0f;
     options.pauseWhenInactive = false;
   }
+  return options;
+}
+
+void WarnOnOtherScreen(const std::string& path, const engine::ReplayHeader& recorded, engine::ScreenSize screen) {
+  if (screen.width == recorded.screenWidth && screen.height == recorded.screenHeight) return;
+  std::fprintf(stderr, "tolvarin: %s: recorded on a %dx%d screen, replayed on %dx%d; it may come out different\n",
+               path.c_str(), recorded.screenWidth, recorded.screenHeight, screen.width, screen.height);
+}
+
+// Runs frames until the game, the recording or the frame count ends; the frames played,
+// or an error.
+std::optional<int> PlayFrames(engine::Engine& engine, engine::SdlBackend& backend, const app::CommandLine& cl,
+                              const engine::ReplayPlayer* player, std::string& error) {
+  int frames = 0;
+  const bool wantShot = !cl.screenshot.empty();
+  while (!(player && player->done())) {
+    if (cl.frames && wantShot) backend.KeepPresentedFrame(frames + 1 == *cl.frames);
+    bool goOn = engine.Frame();
+    error = !backend.error().empty() ? backend.error() : engine.error();
+    if (!error.empty()) return std::nullopt;
+    if (!goOn) break;
+    ++frames;
+    if (cl.frames && frames >= *cl.frames) break;
+  }
+  return frames;
+}
+
+// How a replay came out: 0 when it followed the whole recording.
+int ReportReplay(engine::Engine& engine, engine::ReplayPlayer& player, const engine::ReplayFile& file,
+                 const std::string& path) {
+  engine::StateDigest end = player.Finish(engine);
+  std::printf("replayed %zu of %zu frames: %s\n", player.played(), file.frames().size(), end.Summary().c_str());
+  if (!player.divergence().empty()) return Fail(path + ": the replay left the recording at " + player.divergence());
+  if (!file.notice().empty()) {
+    std::fprintf(stderr, "tolvarin: %s\n", file.notice().c_str());
+    return engine::ReplayFile::kCutOffStatus;
+  }
+  return 0;
+}
+
+int WriteScreenshot(engine::SdlBackend& backend, const app::CommandLine& cl, int frames) {
+  if (frames < *cl.frames || !backend.presentedFrame()) {
+    return Fail("the game stopped after " + std::to_string(frames) + " of " + std::to_string(*cl.frames) +
+                " frames; no screenshot");
+  }
+  auto png = backend.platform().EncodePng(*backend.presentedFrame());
+  if (!png) return Fail(cl.screenshot + ": cannot encode the picture as PNG");
+  if (!WriteBytes(cl.screenshot, *png)) return Fail(cl.screenshot + ": cannot write the file");
+  return 0;
+}
+
+// Opens the window, plays the run the command line asks for, and says how it ended.
+int Play(const app::CommandLine& cl) {
+  // A replay brings its own seed, scene, language and screen size.
+  engine::ReplayFile replayFile;
+  const bool replaying = !cl.replay.empty();
+  if (replaying && !replayFile.Read(cl.replay)) return Fail(replayFile.error());
+  const engine::ReplayHeader& recorded = replayFile.header();
+
+  if (std::string missing = app::MissingAssetFolder(cl.assetDirs); !missing.empty()) return Fail(missing);
+  std::vector<std::string> roots = cl.assetDirs.empty() ? app::DefaultAssetRoots() : cl.assetDirs;
+  app::FontChoice font = app::FindFont(cl.font, roots);
+  if (!font.error.empty()) return Fail(font.error);
+
+  SetWindowIdentity();
   std::string error;
-  std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::Create(options, &error);
+  std::unique_ptr<engine::SdlBackend> backend =
+      engine::SdlBackend::Create(BackendOptions(cl, roots, font, replaying ? &recorded : nullptr), &error);
   if (!backend) return Fail(error);
 
   engine::ClassRegistry registry;
@@ -122,56 +162,43 @@ int Run(int argc, char** argv) {
   if (replaying) player.emplace(replayFile, game::RunDigest::Describe);
   engine::Engine engine(*backend, registry, config);
   if (replaying) {
-    if (backend->screen().width != recorded.screenWidth || backend->screen().height != recorded.screenHeight) {
-      std::fprintf(stderr, "tolvarin: %s: recorded on a %dx%d screen, replayed on %dx%d; it may come out different\n",
-                   cl.replay.c_str(), recorded.screenWidth, recorded.screenHeight, backend->screen().width,
-                   backend->screen().height);
-    }
+    WarnOnOtherScreen(cl.replay, recorded, backend->screen());
     player->Attach(engine);
   } else if (!cl.record.empty() && !recorder.Start(engine, cl.record, TOLVARIN_VERSION, scene, config.seed)) {
     return Fail(recorder.error());
   }
   if (!engine.LoadSceneNow(scene)) return Fail(engine.error());
 
-  int frames = 0;
-  bool wantShot = !cl.screenshot.empty();
-  while (!(replaying && player->done())) {
-    if (cl.frames && wantShot) backend->KeepPresentedFrame(frames + 1 == *cl.frames);
-    bool goOn = engine.Frame();
-    if (!backend->error().empty()) return Fail(backend->error());
-    if (!engine.error().empty()) return Fail(engine.error());
-    if (!goOn) break;
-    ++frames;
-    if (cl.frames && frames >= *cl.frames) break;
-  }
+  std::optional<int> frames = PlayFrames(engine, *backend, cl, player ? &*player : nullptr, error);
+  if (!frames) return Fail(error);
   // Nothing plays after the last frame; the sound device must not hold the quit up.
   backend->sdlAudio().ReleaseForExit();
 
   if (replaying) {
-    engine::StateDigest end = player->Finish(engine);
-    std::printf("replayed %zu of %zu frames: %s\n", player->played(), replayFile.frames().size(), end.Summary().c_str());
-    if (!player->divergence().empty()) {
-      return Fail(cl.replay + ": the replay left the recording at " + player->divergence());
-    }
-    if (!replayFile.notice().empty()) {
-      std::fprintf(stderr, "tolvarin: %s\n", replayFile.notice().c_str());
-      return engine::ReplayFile::kCutOffStatus;
-    }
+    if (int status = ReportReplay(engine, *player, replayFile, cl.replay); status != 0) return status;
   }
   if (!cl.record.empty()) {
     if (!recorder.Finish(engine)) return Fail(recorder.error());
     std::printf("recorded %s: %s\n", cl.record.c_str(), recorder.summary().c_str());
   }
-  if (wantShot) {
-    if (frames < *cl.frames || !backend->presentedFrame()) {
-      return Fail("the game stopped after " + std::to_string(frames) + " of " + std::to_string(*cl.frames) +
-                  " frames; no screenshot");
-    }
-    auto png = backend->platform().EncodePng(*backend->presentedFrame());
-    if (!png) return Fail(cl.screenshot + ": cannot encode the picture as PNG");
-    if (!WriteBytes(cl.screenshot, *png)) return Fail(cl.screenshot + ": cannot write the file");
+  return cl.screenshot.empty() ? 0 : WriteScreenshot(*backend, cl, *frames);
+}
+
+int Run(int argc, char** argv) {
+  app::ParseResult parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tolvarin: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
+    return 2;
   }
-  return 0;
+  if (parsed.options.help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("tolvarin %s\n", TOLVARIN_VERSION);
+    return 0;
+  }
+  return Play(parsed.options);
 }
 
 }  // namespace

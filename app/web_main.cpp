@@ -165,6 +165,12 @@ void Start() {
   // The page pauses the game itself when it is hidden; the backend must never wait
   // for events, which would hang the page.
   options.pauseWhenInactive = false;
+  // Opening the sound device takes a tenth of a second; nothing sounds before the first
+  // touch, so it waits for the first sound.
+  options.soundAfterFirstFrame = false;
+  // The shockwave's picture is several times the screen: made a band at a time during
+  // the run, it is ready when the run ends instead of holding that frame for long.
+  options.pictureWorkMs = 4.0;
 
   auto* g = new WebGame();
   std::string error;

@@ -1,8 +1,10 @@
 // Goal 7: quitting is prompt. On a private 1920x1080 Xvfb, the real program opens the
 // game scene, Escape opens the exit prompt and a mouse click on QUIT leaves; the figure
 // is the time from the click to the program's exit, the slowest of 20 quits (every other
-// one with an empty cache folder, so the first start's cache writes are in). The floor
-// is a bare SDL window that quits on a click, measured the same way.
+// one with an empty cache folder, so the first start's cache writes are in). The same
+// for the two other ways out: the window manager's close (WM_DELETE_WINDOW, as a title
+// bar's button sends it) and SIGTERM. The floor is a bare SDL window that leaves the
+// same way, measured the same way. Every quit is printed.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bench/goal_table.h"
+#include "bench/window_close.h"
 #include "engine/headless/headless_game.h"
 #include "game/game_register.h"
 #include "main/shared_state.h"
@@ -110,31 +113,55 @@ bool X(const std::string& display, const std::string& args) {
   return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts `args` on the display, opens its exit prompt when `prompt`, clicks at (x, y) in
-// its window and times the click to the exit. -1 when something did not go as planned.
+// The window's id, once it is shown; 0 when it never is.
+unsigned long WindowOf(const std::string& display, const std::string& title) {
+  const std::string cmd = "DISPLAY=" + display + " xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return 0;
+  unsigned long id = 0;
+  if (std::fscanf(p, "%lu", &id) != 1) id = 0;
+  pclose(p);
+  return id;
+}
+
+enum class Way { Click, Close, Term };
+
+// Starts `args` on the display, opens its exit prompt when `prompt`, leaves the `way`
+// asked (a click at (x, y) in its window, the window manager's close, SIGTERM) and times
+// that to the exit. -1 when something did not go as planned.
 double OneQuit(const std::string& display, const std::vector<std::string>& args, const std::string& cache, bool prompt,
-               int x, int y) {
+               Way way, int x, int y) {
   pid_t pid = Spawn(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "XDG_CACHE_HOME=" + cache});
   if (pid < 0) return -1.0;
-  const std::string title = prompt ? "Tolvarin" : "bare";
-  bool ok = X(display, "search --sync --onlyvisible --name '^" + title + "$' windowmove 0 0");
-  Pause(2.0);  // the scene is up and drawn
+  const unsigned long window = WindowOf(display, prompt ? "Tolvarin" : "bare");
+  bool ok = window != 0 && X(display, "windowmove " + std::to_string(window) + " 0 0");
+  Pause(prompt ? 2.0 : 1.0);  // the scene is up and drawn
   ok = ok && X(display, "mousemove " + std::to_string(x) + " " + std::to_string(y));
-  if (ok && prompt) {
+  if (ok && prompt && way == Way::Click) {
     ok = X(display, "key Escape");
     Pause(0.6);
   }
   const auto t0 = Clock::now();
-  ok = ok && X(display, "click 1");
+  if (way == Way::Click) ok = ok && X(display, "click 1");
+  if (way == Way::Close) ok = ok && bench::AskWindowToClose(display, window);
+  if (way == Way::Term) ok = ok && kill(pid, SIGTERM) == 0;
   int status = 0;
-  for (int i = 0; ok && i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) Pause(0.002);
+  // Up to 5 s: a slow quit is a figure, not a failure.
+  int reaped = 0;
+  for (int i = 0; ok && i < 2500 && (reaped = waitpid(pid, &status, WNOHANG)) == 0; ++i) Pause(0.002);
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  if (waitpid(pid, &status, WNOHANG) == 0) {
+  if (reaped != pid) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+    std::fprintf(stderr, "quit bench: %s: %s\n", args[0].c_str(),
+                 !ok ? "no window, or the input could not be sent" : "still running 5 s after it was asked to leave");
     return -1.0;
   }
-  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "quit bench: %s: ended with status %d\n", args[0].c_str(), status);
+    return -1.0;
+  }
+  return seconds;
 }
 
 void BM_Goal7_Quit(benchmark::State& state) {
@@ -153,37 +180,52 @@ void BM_Goal7_Quit(benchmark::State& state) {
     return;
   }
   const fs::path work = fs::temp_directory_path() / ("tolvarin-bench-quit-" + std::to_string(getpid()));
-  std::vector<double> game, bare;
+  // Per way out: the game's quits and the bare window's.
+  const Way ways[] = {Way::Click, Way::Close, Way::Term};
+  const char* names[] = {"QUIT tapped", "window closed", "SIGTERM"};
+  std::vector<double> game[3], bare[3];
   bool ok = true;
   for (auto _ : state) {
     for (int i = 0; i < kQuits && ok; ++i) {
       const fs::path cache = work / ("cache-" + std::to_string(i / 2));  // empty, then as the first left it
       fs::create_directories(cache);
-      const double g = OneQuit(display.name(),
-                               {TOLVARIN_PROGRAM, "--scene", "testmode", "--data-dir", (work / "data").string()},
-                               cache.string(), true, qx, qy);
-      const double b = OneQuit(display.name(), {TOLVARIN_BARE_WINDOW, "--until-click"}, cache.string(), false, 270, 480);
-      ok = g >= 0.0 && b >= 0.0;
-      game.push_back(g);
-      bare.push_back(b);
+      for (int w = 0; w < 3 && ok; ++w) {
+        const double g = OneQuit(display.name(),
+                                 {TOLVARIN_PROGRAM, "--scene", "testmode", "--data-dir", (work / "data").string()},
+                                 cache.string(), true, ways[w], qx, qy);
+        const double b =
+            OneQuit(display.name(), {TOLVARIN_BARE_WINDOW, "--until-click"}, cache.string(), false, ways[w], 270, 480);
+        ok = g >= 0.0 && b >= 0.0;
+        game[w].push_back(g);
+        bare[w].push_back(b);
+      }
+      if (ok) {
+        std::fprintf(stderr, "quit %2d:", i + 1);
+        for (int w = 0; w < 3; ++w) std::fprintf(stderr, "  %s %5.1f ms (bare %5.1f)", names[w], game[w].back() * 1e3, bare[w].back() * 1e3);
+        std::fprintf(stderr, "\n");
+      }
     }
-    state.SetIterationTime(bench::Median(game));
+    state.SetIterationTime(bench::Median(game[0]));
   }
   std::error_code ec;
   fs::remove_all(work, ec);
   if (!ok) {
-    state.SkipWithError("a quit did not go as planned (no window, no prompt, or no exit within a second)");
+    state.SkipWithError("a quit did not go as planned (no window, no prompt, no exit within 5 s, or a failure status)");
     return;
   }
-  const double slowest = *std::max_element(game.begin(), game.end());
-  const double bareSlowest = *std::max_element(bare.begin(), bare.end());
-  state.counters["slowest_s"] = slowest;
-  state.counters["median_s"] = bench::Median(game);
-  state.counters["bare_slowest_s"] = bareSlowest;
-  bench::GoalTable::Instance().AtMost(
-      "7 quit, click to exit (slowest of 20)", bench::Fixed(slowest * 1e3, 1, "ms"),
-      bench::Fixed(bareSlowest * 1e3, 1, "ms") + " (bare window); goal " + bench::Fixed(kGoalSeconds * 1e3, 0, "ms"),
-      slowest / kGoalSeconds, 1.0);
+  const char* counters[] = {"quit", "close", "term"};
+  for (int w = 0; w < 3; ++w) {
+    const double slowest = *std::max_element(game[w].begin(), game[w].end());
+    const double bareSlowest = *std::max_element(bare[w].begin(), bare[w].end());
+    state.counters[std::string(counters[w]) + "_slowest_s"] = slowest;
+    state.counters[std::string(counters[w]) + "_median_s"] = bench::Median(game[w]);
+    state.counters[std::string(counters[w]) + "_bare_slowest_s"] = bareSlowest;
+    bench::GoalTable::Instance().AtMost(
+        std::string("7 quit, ") + names[w] + " to exit (slowest of 20)", bench::Fixed(slowest * 1e3, 1, "ms"),
+        bench::Fixed(bareSlowest * 1e3, 1, "ms") + " (bare window); median " +
+            bench::Fixed(bench::Median(game[w]) * 1e3, 1, "ms") + "; goal " + bench::Fixed(kGoalSeconds * 1e3, 0, "ms"),
+        slowest / kGoalSeconds, 1.0);
+  }
 }
 BENCHMARK(BM_Goal7_Quit)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

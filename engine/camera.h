@@ -28,6 +28,12 @@ struct ScreenSize {
   int height = 960;
 };
 
+// What the anchored objects are laid out by: the screen and the edges kept from it.
+struct ScreenLayout {
+  ScreenSize screen;
+  SafeArea safe;
+};
+
 // The camera's view rectangle in world units, and conversions to and from pixels
 // (pixel y grows downwards, as on screens). The camera's half height is the field's: the
 // view is the field, widened or heightened to the screen's shape, never cut down.

@@ -53,7 +53,9 @@ bool Engine::Frame() {
   s.routines().BeginFrame(time_.time(), time_.frameCount());
   gameServices().Poll();
   s.DispatchButtons(input_);
-  s.ApplyAnchors();
+  ScreenLayout layout{backend_->screen(), backend_->safeArea()};
+  if (tap_ != nullptr) tap_->Layout(layout);
+  s.ApplyAnchors(layout);
   s.physics().Step(dt);
   s.RunStarts();
   s.RunUpdates();

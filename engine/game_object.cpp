@@ -18,6 +18,13 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+bool GameObject::InPlayField() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    if (o->inField) return true;
+  }
+  return false;
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = activeInHierarchy();

@@ -67,6 +67,10 @@ class GameObject {
   Vec2 LocalToWorld(Vec2 local) const;
 
   Anchor anchor;
+  // Part of the play: drawn only inside the play field, with everything under it, so a
+  // window wider or taller than the field never shows it in the scenery around it.
+  bool inField = false;
+  bool InPlayField() const;
 
   std::optional<Sprite> sprite;
   std::optional<Text> text;

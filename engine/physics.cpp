@@ -35,7 +35,7 @@ struct Entry {
   int proxy = kNoProxy;
   bool shaped = false;
   bool moved = false;
-  bool dropped = false;
+  bool losingContacts = false;  // marked only while its contacts are swept out
   Vec3 appliedScale{0.0f, 0.0f, 0.0f};
   Vec2 appliedPosition{};
   float appliedAngle = 0.0f;
@@ -83,7 +83,7 @@ struct Physics::Impl {
   std::vector<std::unique_ptr<b2DynamicTree>> trees;
   std::vector<int> queryOnly;  // entries that answer point queries only
   std::vector<int> movedList;
-  std::vector<int> dropped;
+  std::vector<int> leftTree;  // entries whose proxy went since the last sweep of contacts
   std::vector<Contact> contacts;  // oldest first
   std::unordered_set<uint64_t> pairs;
   std::vector<std::pair<int, int>> begun;  // entry ids, lower first
@@ -103,11 +103,13 @@ struct Physics::Impl {
     return static_cast<int>(layerNames.size() - 1);
   }
 
-  bool LayersMeet(int l, int k) const {
+  // Whether some collider of either layer hits the other, so their trees are searched together.
+  bool LayerTreesPair(int l, int k) const {
     return (layerMasks[l] & (1u << k)) != 0u || (layerMasks[k] & (1u << l)) != 0u;
   }
 
-  static bool Meet(const Entry& a, const Entry& b) {
+  // Whether the two colliders' categories and masks let them touch.
+  static bool MasksAllow(const Entry& a, const Entry& b) {
     return (a.mask & b.category) != 0u || (b.mask & a.category) != 0u;
   }
 
@@ -134,7 +136,7 @@ struct Physics::Impl {
     if (e.proxy != kNoProxy) {
       trees[static_cast<size_t>(e.layer)]->DestroyProxy(e.proxy);
       e.proxy = kNoProxy;
-      dropped.push_back(i);
+      leftTree.push_back(i);
     }
   }
 
@@ -193,18 +195,20 @@ struct Physics::Impl {
     }
   }
 
-  void DropContactsOfDropped() {
-    if (dropped.empty()) return;
-    // An entry dropped and enabled again in the same sub-step has a new proxy; its old
-    // contacts go all the same.
-    for (int i : dropped) entries[static_cast<size_t>(i)].dropped = true;
+  void DropContactsOfLeftTree() {
+    if (leftTree.empty()) return;
+    // An entry that left its tree and came back in the same sub-step has a new proxy;
+    // its old contacts go all the same.
+    for (int i : leftTree) entries[static_cast<size_t>(i)].losingContacts = true;
     std::erase_if(contacts, [&](const Contact& c) {
-      if (!entries[static_cast<size_t>(c.a)].dropped && !entries[static_cast<size_t>(c.b)].dropped) return false;
+      if (!entries[static_cast<size_t>(c.a)].losingContacts && !entries[static_cast<size_t>(c.b)].losingContacts) {
+        return false;
+      }
       pairs.erase(PairKey(c.a, c.b));
       return true;
     });
-    for (int i : dropped) entries[static_cast<size_t>(i)].dropped = false;
-    dropped.clear();
+    for (int i : leftTree) entries[static_cast<size_t>(i)].losingContacts = false;
+    leftTree.clear();
   }
 
   void FindNewContacts() {
@@ -213,7 +217,7 @@ struct Physics::Impl {
       if (me.proxy == kNoProxy) continue;
       const b2AABB fat = trees[static_cast<size_t>(me.layer)]->GetFatAABB(me.proxy);
       for (size_t k = 0; k < trees.size(); ++k) {
-        if (!LayersMeet(me.layer, static_cast<int>(k))) continue;
+        if (!LayerTreesPair(me.layer, static_cast<int>(k))) continue;
         struct Query {
           Impl* impl;
           int m;
@@ -235,7 +239,7 @@ struct Physics::Impl {
     if (a == b) return;
     const Entry& ea = entries[static_cast<size_t>(a)];
     const Entry& eb = entries[static_cast<size_t>(b)];
-    if (ea.object == eb.object || !Meet(ea, eb)) return;
+    if (ea.object == eb.object || !MasksAllow(ea, eb)) return;
     if (!pairs.insert(PairKey(a, b)).second) return;
     contacts.push_back({std::min(a, b), std::max(a, b), false});
   }
@@ -305,7 +309,7 @@ void Physics::Step(float frameTime) {
   for (int s = 0; s < steps; ++s) {
     const int count = static_cast<int>(p.entries.size());
     for (int i = 0; i < count; ++i) p.Sync(i, dt);
-    p.DropContactsOfDropped();
+    p.DropContactsOfLeftTree();
     p.FindNewContacts();
     p.Collide();
     // Handed out by the entries' ids, not in the order the trees happened to pair them,

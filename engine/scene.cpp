@@ -112,6 +112,7 @@ void CopyTree(Scene& scene, const GameObject& from, GameObject* parent, std::vec
   if (!from.activeSelf()) to.SetActive(false);
   to.transform() = from.transform();
   to.anchor = from.anchor;
+  to.inField = from.inField;
   to.sprite = from.sprite;
   to.text = from.text;
   to.collider = from.collider;
@@ -283,10 +284,10 @@ void Scene::DispatchButtons(const Input& input) {
   }
 }
 
-void Scene::ApplyAnchors() {
+void Scene::ApplyAnchors(const ScreenLayout& layout) {
   GameObject* cam = mainCamera();
-  View v({0.0f, 0.0f}, cam != nullptr ? cam->camera->halfHeight : 5.0f, engine_->screen());
-  const SafeArea safe = engine_->safeArea();
+  View v({0.0f, 0.0f}, cam != nullptr ? cam->camera->halfHeight : 5.0f, layout.screen);
+  const SafeArea safe = layout.safe;
   auto units = [&](int pixels) { return pixels > 0 ? static_cast<float>(pixels) / v.pixelsPerUnit() : 0.0f; };
   // Sideways the edges are the field's, where the aliens come in: a wide window's scenery
   // holds nothing anchored. Upwards and downwards they are the screen's, inside what the

@@ -58,7 +58,7 @@ class Scene {
   // Frame parts, called by the engine in frame order.
   void RunAwake();
   void DispatchButtons(const Input& input);
-  void ApplyAnchors();
+  void ApplyAnchors(const ScreenLayout& layout);
   void RunStarts();
   void RunUpdates();
   void AdvanceClips(float dt);

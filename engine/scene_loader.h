@@ -19,6 +19,7 @@ struct Clip;
 //   OBJECT: {"name": "...", "tag": "...", "active": true,
 //            "position": [x, y(, z)], "rotation": deg, "scale": [x, y(, z)] | s,
 //            "anchor": {"x": "left"|"right", "y": "top"|"bottom"},
+//            "inField": false (true: it and its children are drawn only inside the field),
 //            "sprite": {"image": "pictures/a.svg", "size": [w, h], "color": COLOR,
 //                       "order": n, "additive": false, "visible": true, "round": false},
 //            "text": {"text": "...", "size": h, "color": COLOR, "align": "left"|"center"|"right",

@@ -1,10 +1,8 @@
 // tolvarin-sim: the real game scene on the headless backend, played by bots as fast as
 // the machine goes, many runs at once; or a recording played back headless.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "engine/replay/replay_file.h"
 #include "sim/headless_replay.h"
 #include "sim/progress_bar.h"
+#include "sim/run_batch.h"
 #include "sim/run_table.h"
 #include "sim/sim_options.h"
 #include "sim/sim_run.h"
@@ -37,6 +36,47 @@ int Replay(const sim::SimOptions& o, const std::vector<std::string>& roots) {
   return 0;
 }
 
+// Plays the asked-for runs into the tables, showing how far it has got.
+int PlayRuns(const sim::SimOptions& o, const std::vector<std::string>& roots) {
+  sim::RunTable table;
+  if (!table.Open(o.out)) return Fail(table.error());
+  const int jobs = std::max(1, std::min(o.runs, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency())));
+  const auto start = std::chrono::steady_clock::now();
+  int failed = 0;
+  uint64_t frames = 0;
+  auto write = [&](sim::RunResult& r) {
+    table.Append(r);
+    frames += r.frames;
+    if (!r.error.empty()) {
+      if (failed == 0) {
+        std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.setup.seed),
+                     r.error.c_str());
+      }
+      ++failed;
+    }
+  };
+  sim::RunBatch batch(o, roots);
+  batch.Start(jobs);
+  sim::ProgressBar bar(stderr, o.runs);
+  while (batch.done() < o.runs) {
+    bar.Show(batch.done());
+    batch.TakeFinished(write);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  batch.Join();
+  batch.TakeFinished(write);
+  bar.Finish();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  if (!table.Close()) return Fail(table.error());
+  std::printf("%d %s runs of the %s bot in %.1f s on %d threads (%llu frames, %.0f frames/s); tables in %s\n", o.runs,
+              o.brainTest ? "brain-test" : "game-mode", o.bot.c_str(), seconds, jobs,
+              static_cast<unsigned long long>(frames), static_cast<double>(frames) / std::max(seconds, 1e-9),
+              o.out.c_str());
+  if (failed > 0) return Fail(std::to_string(failed) + " runs could not be played");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,74 +98,5 @@ int main(int argc, char** argv) {
       return Fail(o.replay + ": " + e.what());
     }
   }
-
-  sim::RunTable table;
-  if (!table.Open(o.out)) return Fail(table.error());
-  const int jobs = std::max(1, std::min(o.runs, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency())));
-  // Rows go out in run order as soon as the runs before them are done, and each run's
-  // events are let go then, so a long batch does not pile up in memory.
-  std::vector<sim::RunResult> results(static_cast<size_t>(o.runs));
-  std::vector<char> finished(static_cast<size_t>(o.runs), 0);
-  std::mutex finishedLock;
-  std::atomic<int> next{0};
-  std::atomic<int> done{0};
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) {
-    workers.emplace_back([&] {
-      for (int i = next++; i < o.runs; i = next++) {
-        sim::RunSetup setup;
-        setup.seed = o.seed + static_cast<uint64_t>(i);
-        setup.brainTest = o.brainTest;
-        setup.bot = o.bot;
-        setup.settings = o.settings;
-        setup.maxSeconds = o.maxSeconds;
-        setup.assetRoots = roots;
-        sim::RunResult r = sim::SimRun::Play(setup);
-        {
-          std::lock_guard<std::mutex> hold(finishedLock);
-          results[static_cast<size_t>(i)] = std::move(r);
-          finished[static_cast<size_t>(i)] = 1;
-        }
-        ++done;
-      }
-    });
-  }
-  int failed = 0;
-  uint64_t frames = 0;
-  size_t written = 0;
-  auto writeFinished = [&] {
-    std::lock_guard<std::mutex> hold(finishedLock);
-    for (; written < results.size() && finished[written] != 0; ++written) {
-      sim::RunResult& r = results[written];
-      table.Append(r);
-      frames += r.frames;
-      if (!r.error.empty()) {
-        if (failed == 0) {
-          std::fprintf(stderr, "tolvarin-sim: seed %llu: %s\n", static_cast<unsigned long long>(r.setup.seed),
-                       r.error.c_str());
-        }
-        ++failed;
-      }
-      r = sim::RunResult();
-    }
-  };
-  sim::ProgressBar bar(stderr, o.runs);
-  while (done.load() < o.runs) {
-    bar.Show(done.load());
-    writeFinished();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  for (std::thread& t : workers) t.join();
-  writeFinished();
-  bar.Finish();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  if (!table.Close()) return Fail(table.error());
-  std::printf("%d %s runs of the %s bot in %.1f s on %d threads (%llu frames, %.0f frames/s); tables in %s\n", o.runs,
-              o.brainTest ? "brain-test" : "game-mode", o.bot.c_str(), seconds, jobs,
-              static_cast<unsigned long long>(frames), static_cast<double>(frames) / std::max(seconds, 1e-9),
-              o.out.c_str());
-  if (failed > 0) return Fail(std::to_string(failed) + " runs could not be played");
-  return 0;
+  return PlayRuns(o, roots);
 }

@@ -1,6 +1,7 @@
 #include "sim/sim_options.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/parse_number.h"
 
@@ -29,70 +30,73 @@ std::string SimUsage() {
          "  3 a replayed recording was cut off (it played what it holds)\n";
 }
 
+namespace {
+
+bool TakesValue(const std::string& a) {
+  static const char* const kValued[] = {"--mode",  "--runs",        "--seed", "--bot",    "--delay", "--noise",
+                                        "--jobs",  "--max-seconds", "--out",  "--assets", "--replay"};
+  return std::find(std::begin(kValued), std::end(kValued), a) != std::end(kValued);
+}
+
+bool InRange(float v, float low, float high) { return v >= low && v <= high; }
+
+// Sets option `a` (one that TakesValue) from `v`; what the option wants when `v` does
+// not fit, or "" when it does.
+std::string SetValue(const std::string& a, const std::string& v, SimOptions& o) {
+  if (a == "--mode") {
+    if (v != "game" && v != "test") return "game or test";
+    o.brainTest = v == "test";
+  } else if (a == "--runs") {
+    if (!ParseNumber(v, o.runs) || o.runs < 1) return "a count of at least 1";
+  } else if (a == "--seed") {
+    if (!ParseNumber(v, o.seed)) return "a whole number";
+  } else if (a == "--bot") {
+    const auto& names = Bot::Names();
+    if (std::find(names.begin(), names.end(), v) == names.end()) return "one of the bots in --help";
+    o.bot = v;
+  } else if (a == "--delay") {
+    if (!ParseNumber(v, o.settings.delay) || !InRange(o.settings.delay, 0.0f, 10.0f)) return "seconds between 0 and 10";
+  } else if (a == "--noise") {
+    if (!ParseNumber(v, o.settings.noise) || !InRange(o.settings.noise, 0.0f, 10.0f)) {
+      return "field units between 0 and 10";
+    }
+  } else if (a == "--jobs") {
+    if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) return "a count between 1 and 1024";
+  } else if (a == "--max-seconds") {
+    if (!ParseNumber(v, o.maxSeconds) || !(o.maxSeconds > 0.0f && o.maxSeconds <= 100000.0f)) return "seconds above 0";
+  } else if (a == "--out") {
+    o.out = v;
+  } else if (a == "--assets") {
+    o.assetDirs.push_back(v);
+  } else if (a == "--replay") {
+    o.replay = v;
+  }
+  return "";
+}
+
+}  // namespace
+
 SimParse ParseSimOptions(const std::vector<std::string>& args) {
   SimParse r;
   SimOptions& o = r.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    std::string v;
-    auto value = [&]() -> bool {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        r.error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    auto bad = [&](const std::string& wants) {
-      r.error = a + " wants " + wants + ", not '" + v + "'";
-      return r;
-    };
     if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (a == "--mode") {
-      if (!value()) return r;
-      if (v != "game" && v != "test") return bad("game or test");
-      o.brainTest = v == "test";
-    } else if (a == "--runs") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.runs) || o.runs < 1) return bad("a count of at least 1");
-    } else if (a == "--seed") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.seed)) return bad("a whole number");
-    } else if (a == "--bot") {
-      if (!value()) return r;
-      const auto& names = Bot::Names();
-      if (std::find(names.begin(), names.end(), v) == names.end()) return bad("one of the bots in --help");
-      o.bot = v;
-    } else if (a == "--delay") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.settings.delay) || !(o.settings.delay >= 0.0f && o.settings.delay <= 10.0f)) {
-        return bad("seconds between 0 and 10");
-      }
-    } else if (a == "--noise") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.settings.noise) || !(o.settings.noise >= 0.0f && o.settings.noise <= 10.0f)) {
-        return bad("field units between 0 and 10");
-      }
-    } else if (a == "--jobs") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) return bad("a count between 1 and 1024");
-    } else if (a == "--max-seconds") {
-      if (!value()) return r;
-      if (!ParseNumber(v, o.maxSeconds) || !(o.maxSeconds > 0.0f && o.maxSeconds <= 100000.0f)) {
-        return bad("seconds above 0");
-      }
-    } else if (a == "--out") {
-      if (!value()) return r;
-      o.out = v;
-    } else if (a == "--assets") {
-      if (!value()) return r;
-      o.assetDirs.push_back(v);
-    } else if (a == "--replay") {
-      if (!value()) return r;
-      o.replay = v;
-    } else {
+      continue;
+    }
+    if (!TakesValue(a)) {
       r.error = "unknown argument '" + a + "'";
+      return r;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      r.error = a + " needs a value";
+      return r;
+    }
+    const std::string& v = args[++i];
+    std::string wants = SetValue(a, v, o);
+    if (!wants.empty()) {
+      r.error = a + " wants " + wants + ", not '" + v + "'";
       return r;
     }
   }

@@ -8,6 +8,12 @@ namespace engine {
 
 uint32_t ReplayCrc32(const uint8_t* data, size_t size, uint32_t crc) { return Crc32(data, size, crc); }
 
+bool ReplayLayoutMakesSense(const ScreenLayout& l) {
+  const int w = l.screen.width, h = l.screen.height;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  return l.safe.top >= 0 && l.safe.bottom >= 0 && l.safe.top <= h && l.safe.bottom <= h - l.safe.top;
+}
+
 nlohmann::json ReplayHeader::ToJson() const {
   return {{"game", gameVersion},
           {"seed", seed},
@@ -15,6 +21,7 @@ nlohmann::json ReplayHeader::ToJson() const {
           {"language", language},
           {"platform", platform},
           {"screen", {screenWidth, screenHeight}},
+          {"safeArea", {safeArea.top, safeArea.bottom}},
           {"digestEvery", digestEvery},
           {"preferences", preferences.is_null() ? nlohmann::json::object() : preferences}};
 }
@@ -28,11 +35,19 @@ ReplayHeader ReplayHeader::FromJson(const nlohmann::json& j) {
   h.platform = j.at("platform").get<std::string>();
   h.screenWidth = j.at("screen").at(0).get<int>();
   h.screenHeight = j.at("screen").at(1).get<int>();
+  // Format 1 had none.
+  if (j.contains("safeArea")) {
+    h.safeArea.top = j.at("safeArea").at(0).get<int>();
+    h.safeArea.bottom = j.at("safeArea").at(1).get<int>();
+  }
   h.digestEvery = j.at("digestEvery").get<uint32_t>();
   h.preferences = j.at("preferences");
   if (h.scene.empty()) throw std::runtime_error("no scene named");
   if (h.screenWidth < 1 || h.screenHeight < 1 || h.screenWidth > 16384 || h.screenHeight > 16384) {
     throw std::runtime_error("impossible screen size");
+  }
+  if (!ReplayLayoutMakesSense({{h.screenWidth, h.screenHeight}, h.safeArea})) {
+    throw std::runtime_error("impossible safe area");
   }
   if (!h.preferences.is_object()) throw std::runtime_error("preferences are not an object");
   return h;

@@ -50,9 +50,54 @@ struct Cursor {
   }
 };
 
+ScreenLayout ReadLayout(Cursor& c) {
+  ScreenLayout l;
+  for (int* v : {&l.screen.width, &l.screen.height, &l.safe.top, &l.safe.bottom}) *v = static_cast<int32_t>(c.Uint(4));
+  return l;
+}
+
 uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Reads the fields that follow an event's kind; what is wrong with them, or "".
+std::string ReadEventFields(Cursor& c, ReplayEvent& e) {
+  switch (e.kind) {
+    case ReplayEvent::Kind::FingerDown:
+    case ReplayEvent::Kind::FingerMove:
+    case ReplayEvent::Kind::FingerUp:
+      e.id = static_cast<int32_t>(c.Uint(4));
+      e.x = c.F64();
+      e.y = c.F64();
+      break;
+    case ReplayEvent::Kind::Back: break;
+    case ReplayEvent::Kind::Acceleration:
+      e.x = static_cast<double>(c.F32());
+      e.y = static_cast<double>(c.F32());
+      e.z = static_cast<double>(c.F32());
+      break;
+    case ReplayEvent::Kind::ButtonTap: e.text = c.Text(); break;
+    case ReplayEvent::Kind::ServiceDone:
+      e.id = static_cast<int32_t>(c.Uint(4));
+      e.value = c.Uint(1);
+      break;
+    case ReplayEvent::Kind::LegacyRead:
+      e.text = c.Text();
+      e.x = static_cast<double>(c.F32());
+      break;
+    case ReplayEvent::Kind::Layout:
+      e.layout = ReadLayout(c);
+      if (c.ok && !ReplayLayoutMakesSense(e.layout)) return "impossible layout";
+      break;
+    case ReplayEvent::Kind::Digest: e.value = c.Uint(8); break;
+    case ReplayEvent::Kind::End:
+      e.value = c.Uint(8);
+      e.text = c.Text();
+      break;
+    default: return "unknown record '" + std::to_string(static_cast<int>(e.kind)) + "'";
+  }
+  return "";
 }
 
 }  // namespace
@@ -149,51 +194,25 @@ bool ReplayFile::ParseFrames(const uint8_t* p, size_t n, size_t chunkStart) {
     }
     ReplayEvent e;
     e.kind = static_cast<ReplayEvent::Kind>(kind);
-    switch (e.kind) {
-      case ReplayEvent::Kind::FingerDown:
-      case ReplayEvent::Kind::FingerMove:
-      case ReplayEvent::Kind::FingerUp:
-        e.id = static_cast<int32_t>(c.Uint(4));
-        e.x = c.F64();
-        e.y = c.F64();
-        break;
-      case ReplayEvent::Kind::Back: break;
-      case ReplayEvent::Kind::Acceleration:
-        e.x = static_cast<double>(c.F32());
-        e.y = static_cast<double>(c.F32());
-        e.z = static_cast<double>(c.F32());
-        break;
-      case ReplayEvent::Kind::ButtonTap: e.text = c.Text(); break;
-      case ReplayEvent::Kind::ServiceDone:
-        e.id = static_cast<int32_t>(c.Uint(4));
-        e.value = c.Uint(1);
-        break;
-      case ReplayEvent::Kind::LegacyRead:
-        e.text = c.Text();
-        e.x = static_cast<double>(c.F32());
-        break;
-      case ReplayEvent::Kind::Digest: e.value = c.Uint(8); break;
-      case ReplayEvent::Kind::End:
-        e.value = c.Uint(8);
-        e.text = c.Text();
-        break;
-      default: return broken("unknown record '" + std::to_string(kind) + "'");
-    }
+    if (std::string wrong = ReadEventFields(c, e); !wrong.empty()) return broken(wrong);
     if (!c.ok) break;
-    if (e.kind == ReplayEvent::Kind::LegacyRead) {
-      legacyReads_.push_back(std::move(e));
-      continue;
-    }
-    if (e.kind == ReplayEvent::Kind::End) {
-      ended_ = true;
-      endDigest_ = e.value;
-      endSummary_ = e.text;
-      continue;
-    }
-    if (frames_.empty()) return broken("an event before the first frame");
-    frames_.back().events.push_back(std::move(e));
+    if (!KeepEvent(std::move(e))) return broken("an event before the first frame");
   }
   if (!c.ok) return broken("a record runs past its end");
+  return true;
+}
+
+bool ReplayFile::KeepEvent(ReplayEvent e) {
+  if (e.kind == ReplayEvent::Kind::LegacyRead) {
+    legacyReads_.push_back(std::move(e));
+  } else if (e.kind == ReplayEvent::Kind::End) {
+    ended_ = true;
+    endDigest_ = e.value;
+    endSummary_ = e.text;
+  } else {
+    if (frames_.empty()) return false;
+    frames_.back().events.push_back(std::move(e));
+  }
   return true;
 }
 

@@ -37,6 +37,8 @@ class ReplayFile {
  private:
   bool Fail(const std::string& what);
   bool ParseFrames(const uint8_t* p, size_t n, size_t chunkStart);
+  // Files a frame chunk's event where it belongs; false for an event before any frame.
+  bool KeepEvent(ReplayEvent e);
 
   std::string path_;
   std::string error_;

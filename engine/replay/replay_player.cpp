@@ -8,7 +8,8 @@ ReplayPlayer::ReplayPlayer(const ReplayFile& file, StateDigest::Describer game)
     : file_(&file),
       game_(std::move(game)),
       prefs_(MemoryPreferences::FromJson(file.header().preferences)),
-      legacy_(file.legacyReads()) {}
+      legacy_(file.legacyReads()),
+      layout_{{file.header().screenWidth, file.header().screenHeight}, file.header().safeArea} {}
 
 void ReplayPlayer::Attach(Engine& engine) {
   engine.UsePreferences(&prefs_);
@@ -71,6 +72,7 @@ void ReplayPlayer::PlayEvents(const ReplayFrame& frame, Input& input, const View
         acceleration_ = {static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z)};
         break;
       case ReplayEvent::Kind::ButtonTap: taps_.push_back(e.text); break;
+      case ReplayEvent::Kind::Layout: layout_ = e.layout; break;
       case ReplayEvent::Kind::ServiceDone: due.push_back(e); break;
       default: break;
     }

@@ -26,6 +26,7 @@ class ReplayPlayer : public FrameTap {
   void Attach(Engine& engine);
   void Describe(Input& input) override;
   void Tap(Input& input, float& dt, const View& view) override;
+  void Layout(ScreenLayout& layout) override { layout = layout_; }
   void ButtonTapped(const GameObject& button) override;
   void FrameDone(Engine& engine) override;
 
@@ -58,6 +59,7 @@ class ReplayPlayer : public FrameTap {
   std::vector<Finger> fingers_;
   std::vector<std::string> taps_;  // the current frame's recorded taps still to come
   Vec3 acceleration_{0.0f, 0.0f, 0.0f};
+  ScreenLayout layout_;  // the recorded one at this frame
   size_t played_ = 0;
   std::string divergence_;
 };

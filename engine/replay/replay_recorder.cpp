@@ -18,6 +18,8 @@ bool ReplayRecorder::Start(Engine& engine, const std::string& path, const std::s
   h.platform = device.platform();
   h.screenWidth = engine.screen().width;
   h.screenHeight = engine.screen().height;
+  h.safeArea = engine.safeArea();
+  layout_ = {engine.screen(), h.safeArea};
   h.digestEvery = digestEvery_;
   // The replay starts from the saved data this run starts from.
   const auto* prefs = dynamic_cast<const MemoryPreferences*>(&engine.preferences());
@@ -37,15 +39,26 @@ bool ReplayRecorder::Start(Engine& engine, const std::string& path, const std::s
 void ReplayRecorder::Tap(Input& input, float& dt, const View& view) {
   writer_.BeginFrame(dt);
   for (const Touch& t : input.touches()) {
+    FieldUnits::Point p = FieldUnits::FromPixel(t.position, view);
     ReplayEvent e;
     switch (t.phase) {
       case TouchPhase::Began: e.kind = ReplayEvent::Kind::FingerDown; break;
       case TouchPhase::Moved: e.kind = ReplayEvent::Kind::FingerMove; break;
       case TouchPhase::Ended: e.kind = ReplayEvent::Kind::FingerUp; break;
-      case TouchPhase::Stationary: continue;
+      case TouchPhase::Stationary: {
+        // A finger held still on a screen that changed size is somewhere else on the field.
+        auto it = held_.find(t.id);
+        if (it != held_.end() && it->second.x == p.x && it->second.y == p.y) continue;
+        e.kind = ReplayEvent::Kind::FingerMove;
+        break;
+      }
+    }
+    if (t.phase == TouchPhase::Ended) {
+      held_.erase(t.id);
+    } else {
+      held_[t.id] = p;
     }
     e.id = t.id;
-    FieldUnits::Point p = FieldUnits::FromPixel(t.position, view);
     e.x = p.x;
     e.y = p.y;
     writer_.Add(e);
@@ -61,6 +74,19 @@ void ReplayRecorder::Tap(Input& input, float& dt, const View& view) {
     writer_.Add(e);
     acceleration_ = a;
   }
+}
+
+void ReplayRecorder::Layout(ScreenLayout& layout) {
+  const ScreenLayout& was = layout_;
+  if (layout.screen.width == was.screen.width && layout.screen.height == was.screen.height &&
+      layout.safe.top == was.safe.top && layout.safe.bottom == was.safe.bottom) {
+    return;
+  }
+  ReplayEvent e;
+  e.kind = ReplayEvent::Kind::Layout;
+  e.layout = layout;
+  writer_.Add(e);
+  layout_ = layout;
 }
 
 void ReplayRecorder::ButtonTapped(const GameObject& button) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/frame_tap.h"
+#include "engine/replay/field_units.h"
 #include "engine/replay/replay_game_services.h"
 #include "engine/replay/replay_legacy_store.h"
 #include "engine/replay/replay_writer.h"
@@ -23,6 +25,7 @@ class ReplayRecorder : public FrameTap {
   bool Start(Engine& engine, const std::string& path, const std::string& gameVersion, const std::string& scene,
              uint64_t seed);
   void Tap(Input& input, float& dt, const View& view) override;
+  void Layout(ScreenLayout& layout) override;
   void ButtonTapped(const GameObject& button) override;
   void FrameDone(Engine& engine) override;
   // Ends the file with the final state digest. False with error() on a write problem.
@@ -40,6 +43,8 @@ class ReplayRecorder : public FrameTap {
   std::unique_ptr<ReplayLegacyStore> legacy_;
   uint32_t digestEvery_ = 60;
   Vec3 acceleration_{0.0f, 0.0f, 0.0f};
+  ScreenLayout layout_;  // the last one noted
+  std::map<int, FieldUnits::Point> held_;  // where each finger down was last noted
   bool started_ = false;
   std::string summary_;
 };

@@ -98,6 +98,11 @@ void ReplayWriter::Add(const ReplayEvent& e) {
       PutText(chunk_, e.text);
       PutF32(chunk_, static_cast<float>(e.x));
       break;
+    case ReplayEvent::Kind::Layout:
+      for (int v : {e.layout.screen.width, e.layout.screen.height, e.layout.safe.top, e.layout.safe.bottom}) {
+        PutU32(chunk_, static_cast<uint32_t>(v));
+      }
+      break;
     case ReplayEvent::Kind::Digest: PutU64(chunk_, e.value); break;
     case ReplayEvent::Kind::End:
       PutU64(chunk_, e.value);

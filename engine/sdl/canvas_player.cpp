@@ -25,8 +25,8 @@ bool ReachesRows(const DrawItem& item, int top, int bottom) {
 
 }  // namespace
 
-CanvasPlayer::CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, SoftDot& dot)
-    : renderer_(renderer), pictures_(&pictures), dot_(&dot) {}
+CanvasPlayer::CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, FadingDisc& disc)
+    : renderer_(renderer), pictures_(&pictures), disc_(&disc) {}
 
 CanvasPlayer::~CanvasPlayer() {
   if (band_ != nullptr) SDL_DestroyTexture(band_);
@@ -71,8 +71,16 @@ bool CanvasPlayer::Play(const DrawList& list, int width, int height, std::string
 
 void CanvasPlayer::PaintInto(const DrawList& list, SoftwareCanvas& canvas) {
   const int top = canvas.top(), bottom = canvas.top() + canvas.height();
+  const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
     if (!ReachesRows(item, top, bottom)) continue;
+    const SDL_Rect* own = list.ClipOf(item);
+    // Play in a band above or below the field is all cut away.
+    if (own != nullptr && (own->y >= bottom || own->y + own->h <= top)) continue;
+    if (own != clip) {
+      canvas.SetClip(own);
+      clip = own;
+    }
     switch (item.shape) {
       case DrawItem::Shape::Rect: {
         // As the renderer places a filled rectangle: truncated, at least a pixel.
@@ -86,6 +94,7 @@ void CanvasPlayer::PaintInto(const DrawList& list, SoftwareCanvas& canvas) {
       case DrawItem::Shape::Particles: PaintParticles(canvas, list, item); break;
     }
   }
+  if (clip != nullptr) canvas.SetClip(nullptr);
 }
 
 void CanvasPlayer::PaintPicture(SoftwareCanvas& canvas, const DrawItem& item) {
@@ -106,7 +115,7 @@ void CanvasPlayer::PaintPicture(SoftwareCanvas& canvas, const DrawItem& item) {
 
 void CanvasPlayer::PaintParticles(SoftwareCanvas& canvas, const DrawList& list, const DrawItem& item) {
   const SvgTextureCache::Entry* e = item.picture;
-  const SDL_Surface* pixels = e != nullptr ? e->source : dot_->Pixels();
+  const SDL_Surface* pixels = e != nullptr ? e->source : disc_->Pixels();
   if (pixels == nullptr) return;
   const PixelRuns* runs = e != nullptr ? e->runs.get() : nullptr;
   const int top = canvas.top(), bottom = canvas.top() + canvas.height();

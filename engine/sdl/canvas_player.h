@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "engine/sdl/draw_player.h"
-#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/fading_disc.h"
 #include "engine/sdl/software_canvas.h"
 #include "engine/sdl/svg_texture_cache.h"
 
@@ -16,7 +16,7 @@ namespace engine {
 // tinted, scaled and turned copies. Needs the caches to keep pixels.
 class CanvasPlayer : public DrawPlayer {
  public:
-  CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, SoftDot& dot);
+  CanvasPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, FadingDisc& disc);
   ~CanvasPlayer() override;
   CanvasPlayer(const CanvasPlayer&) = delete;
   CanvasPlayer& operator=(const CanvasPlayer&) = delete;
@@ -34,7 +34,7 @@ class CanvasPlayer : public DrawPlayer {
   static constexpr int kBandRows = 64;
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
-  SoftDot* dot_;
+  FadingDisc* disc_;
   SoftwareCanvas canvas_;
   SDL_Texture* band_ = nullptr;
   int bandW_ = 0;

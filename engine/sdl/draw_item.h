@@ -17,7 +17,7 @@ struct DrawItem {
   enum class Shape : uint8_t {
     Rect,       // a plain rectangle in `tint`
     Picture,    // `picture` or `label` over `box`, turned by `angle` about its centre
-    Particles,  // `count` squares from `first` of the list's particles, `picture` or the soft dot
+    Particles,  // `count` squares from `first` of the list's particles, `picture` or the fading disc
   };
   using Blend = SoftwareCanvas::Blend;
 
@@ -27,6 +27,8 @@ struct DrawItem {
   // Made at this size (give or take the rasteriser's rounding): copied pixel for pixel
   // at the whole pixel its box starts on, rather than scaled.
   bool exact = false;
+  // Part of the play: drawn only inside the list's field, when it has one.
+  bool inField = false;
   SDL_Color tint{255, 255, 255, 255};
   SDL_FRect box{0.0f, 0.0f, 0.0f, 0.0f};  // pixels of the screen, before the turn
   double angle = 0.0;                      // SDL's degrees (clockwise); 0 is unturned

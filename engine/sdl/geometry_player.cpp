@@ -30,11 +30,19 @@ SDL_FRect Truncated(const SDL_FRect& r) {
 
 }  // namespace
 
-GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot)
-    : renderer_(renderer), pictures_(&pictures), texts_(&texts), dot_(&dot) {}
+GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts,
+                               FadingDisc& disc)
+    : renderer_(renderer), pictures_(&pictures), texts_(&texts), disc_(&disc) {}
 
 bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+  const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
+    if (const SDL_Rect* own = list.ClipOf(item); own != clip) {
+      // The renderer clips a call as it is queued: what is batched goes first.
+      Flush();
+      SDL_RenderSetClipRect(renderer_, own);
+      clip = own;
+    }
     switch (item.shape) {
       case DrawItem::Shape::Rect: FillRect(item); break;
       case DrawItem::Shape::Picture: DrawPicture(item); break;
@@ -42,6 +50,7 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
     }
   }
   Flush();
+  if (clip != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
   return true;
 }
 
@@ -59,7 +68,7 @@ void GeometryPlayer::FillRect(const DrawItem& item) {
 SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
   if (item.picture != nullptr) return pictures_->Texture(*item.picture);
   if (item.label != nullptr) return texts_->Texture(*item.label);
-  return dot_->Texture(renderer_);
+  return disc_->Texture(renderer_);
 }
 
 void GeometryPlayer::DrawPicture(const DrawItem& item) {

@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "engine/sdl/draw_player.h"
-#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/fading_disc.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 
@@ -24,7 +24,7 @@ namespace engine {
 // that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends.
 class GeometryPlayer : public DrawPlayer {
  public:
-  GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, SoftDot& dot);
+  GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, FadingDisc& disc);
 
   bool Play(const DrawList& list, int width, int height, std::string* error) override;
 
@@ -52,7 +52,7 @@ class GeometryPlayer : public DrawPlayer {
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
   TextCache* texts_;
-  SoftDot* dot_;
+  FadingDisc* disc_;
   SDL_Texture* batchTexture_ = nullptr;
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame

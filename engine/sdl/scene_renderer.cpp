@@ -35,13 +35,24 @@ DrawItem::Blend BlendOf(bool additive, bool replace) {
   return additive ? DrawItem::Blend::Add : replace ? DrawItem::Blend::None : DrawItem::Blend::Alpha;
 }
 
+// The play field's pixels, when the screen shows more than the field (scenery around it).
+std::optional<SDL_Rect> FieldOf(const View& view) {
+  const Vec2 c = view.center();
+  const Vec2 topLeft = view.WorldToScreen({c.x - view.fieldHalfWidth(), c.y + view.fieldHalfHeight()});
+  const Vec2 bottomRight = view.WorldToScreen({c.x + view.fieldHalfWidth(), c.y - view.fieldHalfHeight()});
+  const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+  const int x1 = static_cast<int>(std::lround(bottomRight.x)), y1 = static_cast<int>(std::lround(bottomRight.y));
+  if (x0 <= 0 && y0 <= 0 && x1 >= view.screen().width && y1 >= view.screen().height) return std::nullopt;
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts)
     : renderer_(renderer),
       pictures_(&pictures),
       texts_(&texts),
-      player_(std::make_unique<GeometryPlayer>(renderer, pictures, texts, dot_)) {}
+      player_(std::make_unique<GeometryPlayer>(renderer, pictures, texts, disc_)) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -50,9 +61,9 @@ void SceneRenderer::PaintPixels(bool on) {
   pictures_->KeepPixels(on);
   texts_->KeepPixels(on);
   if (on) {
-    player_ = std::make_unique<CanvasPlayer>(renderer_, *pictures_, dot_);
+    player_ = std::make_unique<CanvasPlayer>(renderer_, *pictures_, disc_);
   } else {
-    player_ = std::make_unique<GeometryPlayer>(renderer_, *pictures_, *texts_, dot_);
+    player_ = std::make_unique<GeometryPlayer>(renderer_, *pictures_, *texts_, disc_);
   }
 }
 
@@ -61,11 +72,16 @@ void SceneRenderer::Collect(const Scene& scene) {
   for (const GameObject* o : scene.objects()) {
     if (!o->activeInHierarchy()) continue;
     float z = o->WorldPosition().z;
-    if (o->sprite && o->sprite->visible) items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o});
-    if (o->particles && !o->particles->particles().empty()) {
-      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o});
+    const bool inField = o->InPlayField();
+    if (o->sprite && o->sprite->visible) {
+      items_.push_back({o->sprite->order, z, o->orderIndex(), Kind::Sprite, o, inField});
     }
-    if (o->text && !o->text->text.empty()) items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o});
+    if (o->particles && !o->particles->particles().empty()) {
+      items_.push_back({o->particles->settings.order, z, o->orderIndex(), Kind::Particles, o, inField});
+    }
+    if (o->text && !o->text->text.empty()) {
+      items_.push_back({o->text->order, z, o->orderIndex(), Kind::Text, o, inField});
+    }
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
@@ -76,24 +92,31 @@ void SceneRenderer::Collect(const Scene& scene) {
 }
 
 // What lies under an opaque picture that fills the whole view is never seen: it is
-// neither drawn nor rasterised, and neither is the background.
+// neither drawn nor rasterised, and neither is the background. Play kept to a field
+// smaller than the view covers at most the field.
 size_t SceneRenderer::FirstSeen(const View& view) {
+  const bool clipped = list_.field().has_value();
+  auto covers = [&](const Item& item) {
+    return item.kind == Kind::Sprite && !(clipped && item.inField) && CoversView(*item.object, view);
+  };
   size_t from = 0;
   for (size_t i = items_.size(); i-- > 0;) {
-    if (items_[i].kind == Kind::Sprite && CoversView(*items_[i].object, view)) {
+    if (covers(items_[i])) {
       from = i;
       break;
     }
   }
-  coveredView_ = from > 0 || (!items_.empty() && items_[0].kind == Kind::Sprite && CoversView(*items_[0].object, view));
+  coveredView_ = from > 0 || (!items_.empty() && covers(items_[0]));
   skipped_ = static_cast<int>(from);
   return from;
 }
 
 void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
   itemsDrawn_ = 0;
+  inField_ = false;
   drawn_.clear();
   list_.Clear();
+  list_.SetField(FieldOf(view));
   Collect(scene);
   const size_t from = FirstSeen(view);
   const int w = view.screen().width, h = view.screen().height;
@@ -101,17 +124,57 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
     const SDL_Color bg = ToColor(background);
     AddRect({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, {bg.r, bg.g, bg.b, 255}, false, true);
   }
-  for (size_t i = from; i < items_.size(); ++i) {
-    const Item& item = items_[i];
-    switch (item.kind) {
-      case Kind::Sprite: DrawSprite(*item.object, view); break;
-      case Kind::Particles: DrawParticles(*item.object, view); break;
-      case Kind::Text: DrawText(*item.object, view); break;
-    }
-  }
+  for (size_t i = from; i < items_.size(); ++i) DrawOne(items_[i], view);
   std::string why;
   if (!player_->Play(list_, w, h, &why) && error_.empty()) error_ = why;
   PrepareHidden(scene, view);
+}
+
+void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
+  // A look twice a second is soon enough: the pictures wait for a later event.
+  if (pictures_->workBudget() <= 0.0 || framesToPrepare_-- > 0) return;
+  framesToPrepare_ = 30;
+  const float ppu = view.pixelsPerUnit();
+  for (const GameObject* o : scene.objects()) {
+    if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
+    const Sprite& s = *o->sprite;
+    const Vec3 scale = o->WorldScale();
+    const Vec2 peak = ClipReach::PeakScale(*o);
+    const float w = std::fabs(s.size.x * scale.x) * ppu, h = std::fabs(s.size.y * scale.y) * ppu;
+    const float reachW = std::fabs(s.size.x) * peak.x * ppu, reachH = std::fabs(s.size.y) * peak.y * ppu;
+    // The same test the drawing makes: only a picture its clip scales is made once, ahead.
+    if (reachW > w * 1.01f || reachH > h * 1.01f) pictures_->Prepare(s.image, reachW, reachH);
+  }
+}
+
+void SceneRenderer::DrawOne(const Item& item, const View& view) {
+  inField_ = item.inField;
+  const size_t listed = drawn_.size();
+  switch (item.kind) {
+    case Kind::Sprite: DrawSprite(*item.object, view); break;
+    case Kind::Particles: DrawParticles(*item.object, view); break;
+    case Kind::Text: DrawText(*item.object, view); break;
+  }
+  if (inField_ && list_.field() && drawn_.size() > listed) KeepLastInField();
+}
+
+void SceneRenderer::KeepLastInField() {
+  DrawnItem& item = drawn_.back();
+  const SDL_Rect& f = *list_.field();
+  const SDL_FRect field{static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.w),
+                        static_cast<float>(f.h)};
+  SDL_FRect seen{0.0f, 0.0f, 0.0f, 0.0f};
+  // What the clip leaves of it; nothing at all is listed as nothing.
+  if (SDL_IntersectFRect(&item.box, &field, &seen) == SDL_FALSE) {
+    drawn_.pop_back();
+    return;
+  }
+  item.box = seen;
+}
+
+void SceneRenderer::Add(DrawItem item) {
+  item.inField = inField_;
+  list_.Add(item);
 }
 
 SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& view) const {
@@ -178,7 +241,10 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
 
 void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu) {
   const Sprite& s = *o.sprite;
-  const SvgTextureCache::Entry* e = ClipPicture(o, p, ppu);
+  // A clip that scales it: made once at the largest size the clip shows it at.
+  const Vec2 peak = ClipReach::PeakScale(o);
+  const SvgTextureCache::Entry* e =
+      pictures_->Get(s.image, p.w, p.h, std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;
@@ -204,31 +270,7 @@ void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Colo
   item.angle = p.angle;
   item.picture = e;
   item.exact = std::fabs(static_cast<float>(e->width) - p.w) < 1.5f && std::fabs(static_cast<float>(e->height) - p.h) < 1.5f;
-  list_.Add(item);
-}
-
-Vec2 SceneRenderer::ClipReachOf(const GameObject& o, float ppu) {
-  const Sprite& s = *o.sprite;
-  // A clip that scales it: made once at the largest size the clip shows it at.
-  bool scaled = false;
-  const Vec2 peak = ClipReach::PeakScale(o, &scaled);
-  if (!scaled) return {0.0f, 0.0f};
-  return {std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu};
-}
-
-const SvgTextureCache::Entry* SceneRenderer::ClipPicture(const GameObject& o, const Placement& p, float ppu) {
-  const Vec2 reach = ClipReachOf(o, ppu);
-  return pictures_->Get(o.sprite->image, p.w, p.h, reach.x, reach.y);
-}
-
-void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
-  for (const GameObject* o : scene.objects()) {
-    if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
-    const Vec2 reach = ClipReachOf(*o, view.pixelsPerUnit());
-    if (reach.x <= 0.0f) continue;
-    const Placement p = Place(*o, view);
-    if (pictures_->MakeAhead(o->sprite->image, p.w, p.h, reach.x, reach.y)) return;
-  }
+  Add(item);
 }
 
 void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace) {
@@ -237,7 +279,7 @@ void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bo
   item.blend = BlendOf(additive, replace);
   item.tint = c;
   item.box = box;
-  list_.Add(item);
+  Add(item);
 }
 
 void SceneRenderer::DrawText(const GameObject& o, const View& view) {
@@ -272,7 +314,7 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
     item.box = {cx - w * 0.5f, cy - h * 0.5f, w, h};
     item.angle = angle;
   }
-  list_.Add(item);
+  Add(item);
 }
 
 void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
@@ -281,6 +323,7 @@ void SceneRenderer::DrawParticles(const GameObject& o, const View& view) {
   const float ppu = view.pixelsPerUnit();
   DrawItem item;
   item.blend = BlendOf(st.additive, false);
+  item.inField = inField_;
   if (!st.image.empty()) {
     // One picture for the whole system, at its largest particle size.
     const float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;

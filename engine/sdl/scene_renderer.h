@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "engine/math.h"
 #include "engine/sdl/draw_list.h"
 #include "engine/sdl/draw_player.h"
-#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/fading_disc.h"
 #include "engine/sdl/svg_texture_cache.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ class TextCache;
 // Draws one scene through an SDL_Renderer: sprites, labels and particles, ordered by
 // their `order`, then farther (larger z) first, then scene order. Each frame is written
 // down as a draw list, which a player then draws: the canvas on the software renderer,
-// textured triangles on every other.
+// textured triangles on every other. Play (objects under one marked inField) is drawn
+// only inside the play field: a window wider or taller than the field shows scenery
+// around it, where nothing is in play.
 class SceneRenderer {
  public:
   // One thing drawn, in drawing order, for tests that check what covers what.
@@ -31,7 +34,7 @@ class SceneRenderer {
     enum class Kind { Sprite, Particles, Text };
     Kind kind;
     const GameObject* object;
-    SDL_FRect box;  // on screen, axis-aligned around what was drawn
+    SDL_FRect box;  // on screen, axis-aligned around what was drawn (and left by the field's clip)
     float alpha;    // the tint's (the most opaque particle's for a particle system)
     std::string image;  // a sprite's picture; "" for a plain rectangle
   };
@@ -69,6 +72,7 @@ class SceneRenderer {
     size_t sceneIndex;
     Kind kind;
     const GameObject* object;
+    bool inField;
   };
   struct Placement {
     float worldW, worldH;  // signed: a negative scale flips
@@ -84,22 +88,22 @@ class SceneRenderer {
   void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
   void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
-  // The largest a sprite's clips show it, in pixels; zero when no clip scales it.
-  static Vec2 ClipReachOf(const GameObject& o, float ppu);
-  // The sprite's picture; one size for a whole clip when a clip scales it.
-  const SvgTextureCache::Entry* ClipPicture(const GameObject& o, const Placement& p, float ppu);
-  // Makes ready, one a frame and only where the budget has room, the pictures of the
-  // scene's hidden sprites that a clip sweeps (a shockwave, a ring): their first frame
-  // then pays nothing.
-  void PrepareHidden(const Scene& scene, const View& view);
   void AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bool replace = false);
+  // Lists `item` as part of the play or not, as the object being drawn is.
+  void Add(DrawItem item);
+  void DrawOne(const Item& item, const View& view);
+  // The last drawn item as the field's clip leaves it (or not at all).
+  void KeepLastInField();
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
+  // Hands the pictures cache the hidden pictures its clips will scale up, to be made
+  // ahead of their first showing (with a work budget only).
+  void PrepareHidden(const Scene& scene, const View& view);
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
   TextCache* texts_;
-  SoftDot dot_;
+  FadingDisc disc_;
   bool paint_ = false;
   DrawList list_;
   std::unique_ptr<DrawPlayer> player_;
@@ -108,7 +112,9 @@ class SceneRenderer {
   int itemsDrawn_ = 0;
   int skipped_ = 0;
   bool coveredView_ = false;
+  bool inField_ = false;  // the object being drawn is part of the play
   bool keepDrawn_ = false;
+  int framesToPrepare_ = 0;
   std::vector<DrawnItem> drawn_;
 };
 

@@ -35,8 +35,9 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::ReleaseForExit() {
-  if (!open_) return;
-  mixer_->haltChannel(-1);
+  if (open_) mixer_->haltChannel(-1);
+  // Also without a device: ALSA's device watcher, started with the subsystem, would be
+  // waited for and would look for devices once more on the way out.
   released_ = true;
 }
 

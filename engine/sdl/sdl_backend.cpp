@@ -29,6 +29,21 @@ void ReturnLargeBlocks() {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
+
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+}
+
+// `rel` in the first asset folder that holds it as a regular file; "" when none does.
+std::string FirstInRoots(const std::vector<std::string>& roots, const std::string& rel) {
+  for (const std::string& root : roots) {
+    std::string file = JoinPath(root, rel);
+    std::error_code exists;
+    if (std::filesystem::is_regular_file(file, exists)) return file;
+  }
+  return "";
+}
 }  // namespace
 
 SDL_Rect SdlBackend::ViewportFor(int w, int h) {
@@ -58,6 +73,27 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
 
 bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   options_ = options;
+  if (!StartSdl(error)) return false;
+  std::string fitted;
+  if (!OpenWindow(options, &fitted, error)) return false;
+  platform_ = std::make_unique<SdlPlatform>(renderer_);
+  if (!fitted.empty()) platform_->Log(fitted);
+  audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
+  if (options.sound) audio_->OpenLater();
+  auto log = [this](const std::string& line) { platform_->Log(line); };
+  share_ = PlatformParts::MakeShareSheet(
+      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
+      [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
+  if (!OpenSavedData(options, error)) return false;
+  if (!MakeDrawing(options, error)) return false;
+  language_ = options.language.empty() ? SystemLanguage() : options.language;
+  MakeServiceScreens(options);
+  platformName_ = PlatformParts::Name();
+  UpdateGeometry();
+  return true;
+}
+
+bool SdlBackend::StartSdl(std::string* error) {
   // One kind of pointer event only: touches stay touches, the mouse stays the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -73,9 +109,17 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) input_.OpenAccelerometer();
   IMG_Init(IMG_INIT_PNG);
   imgStarted_ = true;
+  return true;
+}
 
+bool SdlBackend::OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error) {
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  // The page draws through WebGL only: a window made for it at once is not made again
+  // by the renderer, and the canvas is sized once instead of twice.
+  windowFlags |= SDL_WINDOW_OPENGL;
+#endif
   WindowFit fit;
   fit.LookAtDisplay();
   const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
@@ -84,6 +128,12 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (!OpenRenderer(options, error)) return false;
+  *fitted = fit.Settle(window_, renderer_);
+  return true;
+}
+
+bool SdlBackend::OpenRenderer(const SdlBackendOptions& options, std::string* error) {
   // Vsync where the driver has it; the software renderer has none worth the name, so it
   // gets the frame limiter instead. Never both. Fixed-step runs go as fast as they can.
   const char* wanted = options.renderDriver.empty() ? SDL_GetHint(SDL_HINT_RENDER_DRIVER) : options.renderDriver.c_str();
@@ -102,22 +152,13 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && SDL_strcmp(info.name, "software") != 0;
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !IsSoftware(renderer_);
   clock_.SetFixedStep(options.fixedFrameTime);
   clock_.SetFrameLimit(vsync_ || options.fixedFrameTime ? 0 : kLimiterFps);
+  return true;
+}
 
-  const std::string fitted = fit.Settle(window_, renderer_);
-  platform_ = std::make_unique<SdlPlatform>(renderer_);
-  if (!fitted.empty()) platform_->Log(fitted);
-  audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
-  if (options.sound) audio_->OpenLater();
-  auto log = [this](const std::string& line) { platform_->Log(line); };
-  share_ = PlatformParts::MakeShareSheet(
-      log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
-      [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
-
-  if (!OpenSavedData(options, error)) return false;
-
+bool SdlBackend::MakeDrawing(const SdlBackendOptions& options, std::string* error) {
   // Pictures made once are kept in the cache folder for the next start. Not in a
   // browser: its files live in memory and go at every reload, so a copy there only
   // doubles what the pictures cost.
@@ -129,49 +170,36 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
 #endif
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
+  pictures_->SetWorkBudget(options.pictureWorkMs);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
   if (!texts_->ok()) {
     *error = texts_->error();
     return false;
   }
   sceneRenderer_ = std::make_unique<SceneRenderer>(renderer_, *pictures_, *texts_);
-  if (options.paintPixels && SDL_strcmp(info.name, "software") == 0) sceneRenderer_->PaintPixels(true);
-  language_ = options.language.empty() ? SystemLanguage() : options.language;
+  if (options.paintPixels && IsSoftware(renderer_)) sceneRenderer_->PaintPixels(true);
+  return true;
+}
 
+void SdlBackend::MakeServiceScreens(const SdlBackendOptions& options) {
   // The names are optional: without the file the screens show the ids.
-  for (const std::string& root : options.assetRoots) {
-    std::string file = JoinPath(JoinPath(root, "services"), "achievements.json");
-    std::error_code exists;
-    if (!std::filesystem::is_regular_file(file, exists)) continue;
-    if (!catalog_.Load(file)) platform_->Log(catalog_.error());
-    break;
-  }
+  const std::string names = FirstInRoots(options.assetRoots, JoinPath("services", "achievements.json"));
+  if (!names.empty() && !catalog_.Load(names)) platform_->Log(catalog_.error());
   overlay_ = std::make_unique<ServicesOverlay>(renderer_, *texts_, *gameServices_, catalog_);
   overlay_->SetLanguage(language_);
   if (saveNoticeDue_) overlay_->ShowSaveProblem();
   overlay_->SetKnownIds(options.achievementIds, options.leaderboardIds);
   if (options.scoreText) overlay_->SetScoreText(options.scoreText);
   if (!options.panelPicture.empty()) {
-    std::string found;
-    for (const std::string& root : options.assetRoots) {
-      std::string file = JoinPath(root, options.panelPicture);
-      std::error_code exists;
-      if (std::filesystem::is_regular_file(file, exists)) {
-        found = file;
-        break;
-      }
-    }
-    if (found.empty()) platform_->Log(options.panelPicture + ": not found; the screens use a plain panel");
-    else overlay_->SetPanelPicture(*pictures_, found);
+    const std::string panel = FirstInRoots(options.assetRoots, options.panelPicture);
+    if (panel.empty()) platform_->Log(options.panelPicture + ": not found; the screens use a plain panel");
+    else overlay_->SetPanelPicture(*pictures_, panel);
   }
   gameServices_->SetScreenOpener([this](LocalGameServices::Screen screen) {
     overlay_->Open(screen);
     // Fingers down now end here: the game gets their lift, then nothing until it closes.
     input_.LiftAll();
   });
-  platformName_ = PlatformParts::Name();
-  UpdateGeometry();
-  return true;
 }
 
 bool SdlBackend::OpenSavedData(const SdlBackendOptions& options, std::string* error) {
@@ -340,7 +368,7 @@ float SdlBackend::BeginFrame(Input& input) {
   input_.Fill(input);
   DescribeDevice(input);
   // The sound device opens once the first frame is out.
-  if (framesBegun_++ == 1) audio_->OpenIfWanted();
+  if (framesBegun_++ == 1 && options_.soundAfterFirstFrame) audio_->OpenIfWanted();
   float dt = clock_.Tick();
   CheckVsync(dt);
   overlay_->Advance(dt);
@@ -382,6 +410,7 @@ void SdlBackend::Present() {
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();
   texts_->EndFrame();
+  pictures_->Work();
 }
 
 }  // namespace engine

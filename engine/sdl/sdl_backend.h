@@ -53,6 +53,12 @@ struct SdlBackendOptions {
   std::optional<float> fixedFrameTime;  // every frame this long (reproducible runs)
   bool pauseWhenInactive = true;
   bool sound = true;
+  // The sound device opens once the first frame is out; off: when the first sound plays
+  // (a browser page, where opening it is a long task and nothing sounds before a touch).
+  bool soundAfterFirstFrame = true;
+  // Milliseconds a frame may spend making large pictures ahead of their first showing
+  // (SvgTextureCache::Prepare); 0 makes each when it is first drawn.
+  double pictureWorkMs = 0.0;
   // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;
@@ -135,6 +141,12 @@ class SdlBackend : public Backend {
  private:
   SdlBackend() = default;
   bool Init(const SdlBackendOptions& options, std::string* error);
+  // The steps of Init, in order; each false with `error` when the game cannot start.
+  bool StartSdl(std::string* error);
+  bool OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error);
+  bool OpenRenderer(const SdlBackendOptions& options, std::string* error);
+  bool MakeDrawing(const SdlBackendOptions& options, std::string* error);
+  void MakeServiceScreens(const SdlBackendOptions& options);
   bool OpenSavedData(const SdlBackendOptions& options, std::string* error);
   void UpdateGeometry();
   void HandleEvent(const SDL_Event& e);

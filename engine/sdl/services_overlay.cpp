@@ -346,21 +346,10 @@ void ServicesOverlay::DrawBadge(int cx, int cy, int r, bool unlocked) {
 
 void ServicesOverlay::DrawAchievements() {
   std::vector<std::string> rows = AchievementRows();
-  int unlocked = 0;
-  for (const std::string& id : rows) {
-    auto it = services_->achievements().find(id);
-    if (it != services_->achievements().end() && it->second.unlocked()) ++unlocked;
-  }
-  std::string subtitle;
-  if (!rows.empty()) {
-    subtitle = language_ == "ko" ? std::to_string(rows.size()) + "개 중 " + std::to_string(unlocked) + "개 달성"
-                                 : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
-  }
   const std::string title = Say("Achievements", "업적");
-  const Rgba white{255, 255, 255, 255}, grey{160, 168, 204, 255}, gold{245, 197, 66, 255};
   if (rows.empty()) {
-    float top = DrawPanel(title, subtitle, 120.0f);
-    Text(Say("No achievements yet", "아직 업적이 없습니다"), 24.0f, false, grey, X(270), U(top + 44),
+    float top = DrawPanel(title, "", 120.0f);
+    Text(Say("No achievements yet", "아직 업적이 없습니다"), 24.0f, false, kNote, X(270), U(top + 44),
          TextAlign::Center, U(kRowW));
     return;
   }
@@ -370,46 +359,64 @@ void ServicesOverlay::DrawAchievements() {
   int fit = static_cast<int>((kContentMax + kRowGap) / (rowH + kRowGap));
   int shown = n <= fit ? n : fit - 1;
   float contentH = static_cast<float>(n <= fit ? n : fit) * (rowH + kRowGap) - kRowGap;
-  float rowsTop = DrawPanel(title, subtitle, contentH);
-  bool roomForDescription = rowH >= 92.0f;
+  float rowsTop = DrawPanel(title, UnlockedLine(rows), contentH);
   for (int i = 0; i < shown; ++i) {
-    const std::string& id = rows[static_cast<size_t>(i)];
-    const ServicesCatalog::Entry* named = catalog_->FindAchievement(id);
-    auto it = services_->achievements().find(id);
-    const LocalGameServices::Achievement* a = it != services_->achievements().end() ? &it->second : nullptr;
-    bool done = a != nullptr && a->unlocked();
-    float top = rowsTop + static_cast<float>(i) * (rowH + kRowGap);
-    FillRounded(X(kRowX), U(top), U(kRowW), U(rowH), U(16), done ? Rgba{48, 54, 88, 255} : Rgba{36, 41, 68, 255});
-    DrawBadge(X(kRowX + 48), U(top + rowH * 0.5f), U(std::min(30.0f, rowH * 0.5f - 8.0f)), done);
-    const int textX = X(kRowX + 96), textW = U(kRowW - 96 - 16);
-    bool described = roomForDescription && named != nullptr && !named->description.en.empty();
-    // Title, description, state; without a description the two lines sit centred.
-    float titleY = described ? top + 12 : top + rowH * 0.5f - 29;
-    float statusY = described ? top + 70 : top + rowH * 0.5f + 4;
-    Text(named != nullptr ? named->title.In(language_) : id, 24.0f, true, done ? white : Rgba{214, 218, 236, 255},
-         textX, U(titleY), TextAlign::Left, textW);
-    if (described) Text(named->description.In(language_), 18.0f, false, grey, textX, U(top + 43), TextAlign::Left, textW);
-    if (done) {
-      std::string date = FormatDate(a->unlockedAt, language_);
-      Text(language_ == "ko" ? date + " 달성" : "Unlocked " + date, 17.0f, false, gold, textX, U(statusY),
-           TextAlign::Left, textW);
-    } else if (a != nullptr && a->percent > 0.0) {
-      // Partial progress: the percentage and a thin bar.
-      int pct = static_cast<int>(std::floor(a->percent));
-      int label = Text(std::to_string(pct) + "%", 17.0f, false, grey, textX, U(statusY), TextAlign::Left, textW);
-      int barX = textX + label + U(10), barW = textX + textW - barX, barY = U(statusY + 8), barH = U(6);
-      FillRounded(barX, barY, barW, barH, barH / 2, {64, 70, 104, 255});
-      FillRounded(barX, barY, std::max(barH, static_cast<int>(std::lround(barW * a->percent / 100.0))), barH,
-                  barH / 2, {120, 170, 255, 255});
-    } else {
-      Text(Say("Locked", "잠김"), 17.0f, false, grey, textX, U(statusY), TextAlign::Left, textW);
-    }
+    DrawAchievementRow(rows[static_cast<size_t>(i)], rowsTop + static_cast<float>(i) * (rowH + kRowGap), rowH);
   }
   if (shown < n) {
     int more = n - shown;
     float top = rowsTop + static_cast<float>(shown) * (rowH + kRowGap);
     Text(language_ == "ko" ? "그 밖에 " + std::to_string(more) + "개" : "and " + std::to_string(more) + " more", 20.0f,
-         false, grey, X(270), U(top + rowH * 0.5f - 12), TextAlign::Center, U(kRowW));
+         false, kNote, X(270), U(top + rowH * 0.5f - 12), TextAlign::Center, U(kRowW));
+  }
+}
+
+std::string ServicesOverlay::UnlockedLine(const std::vector<std::string>& rows) const {
+  int unlocked = 0;
+  for (const std::string& id : rows) {
+    auto it = services_->achievements().find(id);
+    if (it != services_->achievements().end() && it->second.unlocked()) ++unlocked;
+  }
+  return language_ == "ko" ? std::to_string(rows.size()) + "개 중 " + std::to_string(unlocked) + "개 달성"
+                           : std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked";
+}
+
+void ServicesOverlay::DrawAchievementRow(const std::string& id, float top, float rowH) {
+  const ServicesCatalog::Entry* named = catalog_->FindAchievement(id);
+  auto it = services_->achievements().find(id);
+  const LocalGameServices::Achievement* a = it != services_->achievements().end() ? &it->second : nullptr;
+  bool done = a != nullptr && a->unlocked();
+  FillRounded(X(kRowX), U(top), U(kRowW), U(rowH), U(16), done ? Rgba{48, 54, 88, 255} : Rgba{36, 41, 68, 255});
+  DrawBadge(X(kRowX + 48), U(top + rowH * 0.5f), U(std::min(30.0f, rowH * 0.5f - 8.0f)), done);
+  const int textX = X(kRowX + 96), textW = U(kRowW - 96 - 16);
+  bool described = rowH >= 92.0f && named != nullptr && !named->description.en.empty();
+  // Title, description, state; without a description the two lines sit centred.
+  float titleY = described ? top + 12 : top + rowH * 0.5f - 29;
+  float stateY = described ? top + 70 : top + rowH * 0.5f + 4;
+  const Rgba titleInk = done ? Rgba{255, 255, 255, 255} : Rgba{214, 218, 236, 255};
+  Text(named != nullptr ? named->title.In(language_) : id, 24.0f, true, titleInk, textX, U(titleY), TextAlign::Left,
+       textW);
+  if (described) {
+    Text(named->description.In(language_), 18.0f, false, kNote, textX, U(top + 43), TextAlign::Left, textW);
+  }
+  DrawAchievementState(a, textX, stateY, textW);
+}
+
+void ServicesOverlay::DrawAchievementState(const LocalGameServices::Achievement* a, int x, float top, int w) {
+  if (a != nullptr && a->unlocked()) {
+    std::string date = FormatDate(a->unlockedAt, language_);
+    Text(language_ == "ko" ? date + " 달성" : "Unlocked " + date, 17.0f, false, kUnlocked, x, U(top), TextAlign::Left,
+         w);
+  } else if (a != nullptr && a->percent > 0.0) {
+    // Partial progress: the percentage and a thin bar.
+    int pct = static_cast<int>(std::floor(a->percent));
+    int label = Text(std::to_string(pct) + "%", 17.0f, false, kNote, x, U(top), TextAlign::Left, w);
+    int barX = x + label + U(10), barW = x + w - barX, barY = U(top + 8), barH = U(6);
+    FillRounded(barX, barY, barW, barH, barH / 2, {64, 70, 104, 255});
+    FillRounded(barX, barY, std::max(barH, static_cast<int>(std::lround(barW * a->percent / 100.0))), barH,
+                barH / 2, {120, 170, 255, 255});
+  } else {
+    Text(Say("Locked", "잠김"), 17.0f, false, kNote, x, U(top), TextAlign::Left, w);
   }
 }
 

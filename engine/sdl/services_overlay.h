@@ -86,6 +86,8 @@ class ServicesOverlay {
   };
   static constexpr Rgba kHeading{255, 224, 102, 255};  // the game's "NEW RECORD!"
   static constexpr Rgba kCaption{159, 180, 255, 255};  // the game's "SCORE" and "BEST"
+  static constexpr Rgba kNote{160, 168, 204, 255};      // lines below a title
+  static constexpr Rgba kUnlocked{245, 197, 66, 255};  // an achievement's unlocked date
   SDL_Texture* Disc();
   // The screens are laid out on a 540 x 960 portrait, centred and scaled to the picture.
   int U(float logical) const;  // a length
@@ -98,6 +100,11 @@ class ServicesOverlay {
   // `maxWidth` when wider. Returns the drawn width.
   int Text(const std::string& s, float linePx, bool bold, Rgba c, int x, int y, TextAlign align, int maxWidth);
   void DrawAchievements();
+  // "2 of 5 unlocked".
+  std::string UnlockedLine(const std::vector<std::string>& rows) const;
+  void DrawAchievementRow(const std::string& id, float top, float rowH);
+  // Unlocked (when), partly done (how far) or locked, on the line whose top is at `top`.
+  void DrawAchievementState(const LocalGameServices::Achievement* a, int x, float top, int w);
   void DrawLeaderboard();
   void DrawToast();
   // Returns where the content starts.

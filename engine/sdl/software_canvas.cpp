@@ -84,17 +84,17 @@ struct Painter {
       // Alpha of each of two pixels spread over its four lanes.
       auto spread = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff); };
       for (; i + 4 <= n; i += 4) {
-        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i source4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         // Four transparent pixels: nothing to do.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaMask), zero)) == 0xffff) continue;
-        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source4, alphaMask), zero)) == 0xffff) continue;
+        __m128i canvas4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i slo = _mm_unpacklo_epi8(source4, zero), shi = _mm_unpackhi_epi8(source4, zero);
         if constexpr (Tinted) {
           slo = div255(_mm_mullo_epi16(slo, tint));
           shi = div255(_mm_mullo_epi16(shi, tint));
         }
         const __m128i alo = spread(slo), ahi = spread(shi);
-        const __m128i dlo = _mm_unpacklo_epi8(dv, zero), dhi = _mm_unpackhi_epi8(dv, zero);
+        const __m128i dlo = _mm_unpacklo_epi8(canvas4, zero), dhi = _mm_unpackhi_epi8(canvas4, zero);
         __m128i out;
         if constexpr (B == SoftwareCanvas::Blend::Alpha) {
           const __m128i rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
@@ -102,7 +102,7 @@ struct Painter {
           out = _mm_packus_epi16(rlo, rhi);
         } else {
           const __m128i add = _mm_packus_epi16(div255(_mm_mullo_epi16(slo, alo)), div255(_mm_mullo_epi16(shi, ahi)));
-          out = _mm_adds_epu8(dv, add);
+          out = _mm_adds_epu8(canvas4, add);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(out, alphaMask));
       }
@@ -156,11 +156,24 @@ void SoftwareCanvas::Reset(void* pixels, int pitch, int width, int height, int t
   pitch_ = pitch;
   width_ = pixels == nullptr ? 0 : std::max(0, width);
   height_ = pixels == nullptr ? 0 : std::max(0, height);
+  SetClip(nullptr);
+}
+
+void SoftwareCanvas::SetClip(const SDL_Rect* clip) {
+  clipLeft_ = 0;
+  clipRight_ = width_;
+  clipTop_ = top_;
+  clipBottom_ = top_ + height_;
+  if (clip == nullptr) return;
+  clipLeft_ = std::max(clipLeft_, clip->x);
+  clipRight_ = std::min(clipRight_, clip->x + std::max(clip->w, 0));
+  clipTop_ = std::max(clipTop_, clip->y);
+  clipBottom_ = std::min(clipBottom_, clip->y + std::max(clip->h, 0));
 }
 
 void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
-  const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + std::max(rect.w, 0), width_);
-  const int y0 = std::max(rect.y, top_), y1 = std::min(rect.y + std::max(rect.h, 0), top_ + height_);
+  const int x0 = std::max(rect.x, clipLeft_), x1 = std::min(rect.x + std::max(rect.w, 0), clipRight_);
+  const int y0 = std::max(rect.y, clipTop_), y1 = std::min(rect.y + std::max(rect.h, 0), clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t c = (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
   if (blend == Blend::None || (blend == Blend::Alpha && color.a == 255)) {
@@ -177,8 +190,8 @@ void SoftwareCanvas::Fill(const SDL_Rect& rect, SDL_Color color, Blend blend) {
 
 void SoftwareCanvas::Copy(const SDL_Surface& source, int x, int y, SDL_Color tint, Blend blend, int flip,
                           const PixelRuns* runs) {
-  const int x0 = std::max(x, 0), x1 = std::min(x + source.w, width_);
-  const int y0 = std::max(y, top_), y1 = std::min(y + source.h, top_ + height_);
+  const int x0 = std::max(x, clipLeft_), x1 = std::min(x + source.w, clipRight_);
+  const int y0 = std::max(y, clipTop_), y1 = std::min(y + source.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
   const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -251,15 +264,15 @@ inline __m128i AcrossTwo(uint32_t leftA, uint32_t rightA, uint32_t leftB, uint32
 #endif
 }  // namespace
 
-void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g,
+void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const PixelPair* col, uint32_t g,
                               uint32_t* out, int n) {
   int i = 0;
 #if defined(__SSE2__)
   // Two pixels at a time, each channel in 16 bits: across first, then down.
   const __m128i down0 = _mm_set1_epi16(static_cast<short>(256u - g)), down1 = _mm_set1_epi16(static_cast<short>(g));
   for (; i + 2 <= n; i += 2) {
-    const ColumnPair& a = col[i];
-    const ColumnPair& b = col[i + 1];
+    const PixelPair& a = col[i];
+    const PixelPair& b = col[i + 1];
     const __m128i top = AcrossTwo(in0[a.first], in0[a.second], in0[b.first], in0[b.second], a.weight, b.weight);
     const __m128i bottom = AcrossTwo(in1[a.first], in1[a.second], in1[b.first], in1[b.second], a.weight, b.weight);
     const __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, down0), _mm_mullo_epi16(bottom, down1)), 8);
@@ -267,9 +280,29 @@ void SoftwareCanvas::Bilinear(const uint32_t* in0, const uint32_t* in1, const Co
   }
 #endif
   for (; i < n; ++i) {
-    const ColumnPair& c = col[i];
+    const PixelPair& c = col[i];
     out[i] = Lerp(Lerp(in0[c.first], in0[c.second], c.weight), Lerp(in1[c.first], in1[c.second], c.weight), g);
   }
+}
+
+SoftwareCanvas::ScaleAxis SoftwareCanvas::ScaleAxis::Of(int pictureSize, int copySize) {
+  const int64_t step = (int64_t{pictureSize} << 16) / copySize;
+  return {step, step / 2 - 32768};
+}
+
+inline SoftwareCanvas::PixelPair SoftwareCanvas::ScaleAxis::Around(int i, int n, bool flipped) const {
+  const int64_t pos = std::clamp(int64_t{i} * step + start, int64_t{0}, int64_t{n - 1} << 16);
+  int first = static_cast<int>(pos >> 16);
+  int second = std::min(first + 1, n - 1);
+  if (flipped) {
+    first = n - 1 - first;
+    second = n - 1 - second;
+  }
+  return PixelPair{first, second, static_cast<uint32_t>((pos >> 8) & 0xff)};
+}
+
+inline int SoftwareCanvas::ScaleAxis::FirstAtOrAfter(int64_t pos) const {
+  return static_cast<int>(CeilDiv(pos - start, step));
 }
 
 void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, SDL_Color tint, Blend blend,
@@ -279,82 +312,76 @@ void SoftwareCanvas::CopyScaled(const SDL_Surface& source, const SDL_Rect& to, S
     Copy(source, to.x, to.y, tint, blend, flip, runs);
     return;
   }
-  const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.w, width_);
-  const int y0 = std::max(to.y, top_), y1 = std::min(to.y + to.h, top_ + height_);
+  const int x0 = std::max(to.x, clipLeft_), x1 = std::min(to.x + to.w, clipRight_);
+  const int y0 = std::max(to.y, clipTop_), y1 = std::min(to.y + to.h, clipBottom_);
   if (x0 >= x1 || y0 >= y1) return;
   if (blend == Blend::None || (runs != nullptr && runs->height() != source.h)) runs = nullptr;
   const bool fx = (flip & SDL_FLIP_HORIZONTAL) != 0, fy = (flip & SDL_FLIP_VERTICAL) != 0;
   // Smooth, as the renderer scales with linear filtering: each canvas pixel's centre
-  // back in the picture (16.16 fixed point), between the two nearest pixels each way.
-  const int64_t stepX = (int64_t{source.w} << 16) / to.w, stepY = (int64_t{source.h} << 16) / to.h;
-  const int64_t startX = stepX / 2 - 32768, startY = stepY / 2 - 32768;
-  // Per canvas column: the two source columns and the weight of the second.
+  // back in the picture, between the two nearest pixels each way.
+  const ScaleAxis across = ScaleAxis::Of(source.w, to.w), down = ScaleAxis::Of(source.h, to.h);
+  // Per canvas column: the two picture columns and the weight of the second.
   columns_.resize(static_cast<size_t>(x1 - x0));
-  // The two source pixels (of `n`) around canvas pixel `i` of the copy, and the weight
-  // of the second: clamped at the picture's edges, mirrored when flipped.
-  auto around = [](int i, int64_t step, int64_t start, int n, bool flipped) {
-    const int64_t pos = std::clamp(int64_t{i} * step + start, int64_t{0}, int64_t{n - 1} << 16);
-    int first = static_cast<int>(pos >> 16);
-    int second = std::min(first + 1, n - 1);
-    if (flipped) {
-      first = n - 1 - first;
-      second = n - 1 - second;
-    }
-    return ColumnPair{first, second, static_cast<uint32_t>((pos >> 8) & 0xff)};
-  };
-  for (int px = x0; px < x1; ++px) columns_[static_cast<size_t>(px - x0)] = around(px - to.x, stepX, startX, source.w, fx);
-  // The first canvas column whose unflipped source position is at least `pos`.
-  auto firstColumn = [&](int64_t pos) { return to.x + static_cast<int>(CeilDiv(pos - startX, stepX)); };
+  for (int px = x0; px < x1; ++px) columns_[static_cast<size_t>(px - x0)] = across.Around(px - to.x, source.w, fx);
   WithPainter(blend, tint, [&](auto paint) {
-    for (int row = y0; row < y1; ++row) {
-      const ColumnPair rows = around(row - to.y, stepY, startY, source.h, fy);
-      const int r0 = rows.first, r1 = rows.second;
-      const uint32_t g = rows.weight;
-      const uint32_t* in0 = SourceRow(source, r0);
-      const uint32_t* in1 = SourceRow(source, r1);
-      uint32_t* out = Row(row);
-      auto paintColumns = [&](int a, int b) {
-        a = std::max(a, x0);
-        b = std::min(b, x1);
-        if (a >= b) return;
-        const ColumnPair* col = columns_.data() + (a - x0);
-        constexpr int kChunk = 256;
-        uint32_t buffer[kChunk];
-        for (int at = 0, n = b - a; at < n; at += kChunk) {
-          const int m = std::min(kChunk, n - at);
-          Bilinear(in0, in1, col + at, g, buffer, m);
-          paint.Span(out + a + at, buffer, m);
-        }
-      };
+    for (int y = y0; y < y1; ++y) {
+      const PixelPair rows = down.Around(y - to.y, source.h, fy);
+      const ScaledRow row{SourceRow(source, rows.first), SourceRow(source, rows.second), rows.weight, Row(y), x0, x1};
       if (runs == nullptr) {
-        paintColumns(x0, x1);
-        continue;
+        PaintScaledColumns(paint, row, x0, x1);
+      } else {
+        PaintScaledRuns(paint, row, *runs, rows, source.w, fx, [&](int64_t pos) {
+          return to.x + across.FirstAtOrAfter(pos);
+        });
       }
-      // Only where either source row holds colour, a pixel wider each way for the
-      // blending between neighbours; spans joined where they meet, so none is painted twice.
-      spans_.clear();
-      for (int r : {r0, r1}) {
-        for (const PixelRuns::Span* sp = runs->RowBegin(r); sp != runs->RowEnd(r); ++sp) {
-          // In unflipped columns.
-          const int b = fx ? source.w - sp->end : sp->begin, e = fx ? source.w - sp->begin : sp->end;
-          spans_.emplace_back(b - 1, e + 1);
-        }
-        if (r1 == r0) break;
-      }
-      std::sort(spans_.begin(), spans_.end());
-      int open = 0, close = -1;
-      for (const auto& [b, e] : spans_) {
-        if (close >= open && b <= close) {
-          close = std::max(close, e);
-          continue;
-        }
-        if (close >= open) paintColumns(firstColumn(int64_t{open} << 16), firstColumn(int64_t{close} << 16));
-        open = b;
-        close = e;
-      }
-      if (close >= open) paintColumns(firstColumn(int64_t{open} << 16), firstColumn(int64_t{close} << 16));
     }
   });
+}
+
+template <class P>
+void SoftwareCanvas::PaintScaledColumns(const P& paint, const ScaledRow& row, int a, int b) const {
+  a = std::max(a, row.x0);
+  b = std::min(b, row.x1);
+  if (a >= b) return;
+  const PixelPair* col = columns_.data() + (a - row.x0);
+  constexpr int kChunk = 256;
+  uint32_t buffer[kChunk];
+  for (int at = 0, n = b - a; at < n; at += kChunk) {
+    const int m = std::min(kChunk, n - at);
+    Bilinear(row.upper, row.lower, col + at, row.down, buffer, m);
+    paint.Span(row.out + a + at, buffer, m);
+  }
+}
+
+template <class P, class F>
+void SoftwareCanvas::PaintScaledRuns(const P& paint, const ScaledRow& row, const PixelRuns& runs, const PixelPair& rows,
+                                     int pictureW, bool flipX, F&& firstColumnAt) {
+  // Only where either picture row holds colour, a pixel wider each way for the
+  // blending between neighbours; spans joined where they meet, so none is painted twice.
+  spans_.clear();
+  for (int r : {rows.first, rows.second}) {
+    for (const PixelRuns::Span* sp = runs.RowBegin(r); sp != runs.RowEnd(r); ++sp) {
+      // In unflipped columns.
+      const int b = flipX ? pictureW - sp->end : sp->begin, e = flipX ? pictureW - sp->begin : sp->end;
+      spans_.emplace_back(b - 1, e + 1);
+    }
+    if (rows.second == rows.first) break;
+  }
+  std::sort(spans_.begin(), spans_.end());
+  auto paintJoined = [&](int open, int close) {
+    PaintScaledColumns(paint, row, firstColumnAt(int64_t{open} << 16), firstColumnAt(int64_t{close} << 16));
+  };
+  int open = 0, close = -1;
+  for (const auto& [b, e] : spans_) {
+    if (close >= open && b <= close) {
+      close = std::max(close, e);
+      continue;
+    }
+    if (close >= open) paintJoined(open, close);
+    open = b;
+    close = e;
+  }
+  if (close >= open) paintJoined(open, close);
 }
 
 SDL_Rect SoftwareCanvas::TurnedBox(const Turn& t) {
@@ -401,7 +428,7 @@ void BilinearTaps(const Taps& t, uint32_t* out, int n) {
 // beyond the picture.
 void GatherNearest(const SDL_Surface& source, const TurnedWalk& walk, TurnedWalk::Row& r, uint32_t* out, int m) {
   const auto* base = static_cast<const uint8_t*>(source.pixels);
-  for (int i = 0; i < m; ++i, r.u += r.su, r.v += r.sv) {
+  for (int i = 0; i < m; ++i, r.u += r.stepU, r.v += r.stepV) {
     out[i] = walk.Inside(r.u, r.v)
                  ? reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(r.v >> 16) * source.pitch)[r.u >> 16]
                  : 0u;
@@ -438,7 +465,7 @@ void FourAround(const SDL_Surface& source, int ix, int iy, Taps& t, int i) {
 // its point.
 void GatherSmooth(const SDL_Surface& source, const TurnedWalk& walk, TurnedWalk::Row& r, Taps& taps, uint32_t* out,
                   int m) {
-  for (int i = 0; i < m; ++i, r.u += r.su, r.v += r.sv) {
+  for (int i = 0; i < m; ++i, r.u += r.stepU, r.v += r.stepV) {
     if (!walk.Inside(r.u, r.v)) {
       taps.a[i] = taps.b[i] = taps.c[i] = taps.d[i] = 0u;
       taps.across[i] = taps.down[i] = 0u;
@@ -460,8 +487,11 @@ void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Co
   if (!(t.width > 0.0f) || !(t.height > 0.0f) || source.w <= 0 || source.h <= 0) return;
   const SDL_Rect box = TurnedBox(t);
   if (box.w <= 0 || box.h <= 0 || box.w > 8192 || box.h > 8192) return;
-  const int y0 = std::max(box.y, top_), y1 = std::min(box.y + box.h, top_ + height_);
-  const int cx0 = std::max(box.x, 0), cx1 = std::min(box.x + box.w, width_);
+  const int y0 = std::max(box.y, clipTop_), y1 = std::min(box.y + box.h, clipBottom_);
+  const int cx0 = std::max(box.x, clipLeft_), cx1 = std::min(box.x + box.w, clipRight_);
+  // Each row is walked from where it would start on the whole canvas, so a clip leaves
+  // the pixels it keeps as they were.
+  const int walkFrom = std::max(box.x, 0);
   if (y0 >= y1 || cx0 >= cx1) return;
   const TurnedWalk walk(source, t, box, flip);
   WithPainter(blend, tint, [&](auto paint) {
@@ -470,7 +500,7 @@ void SoftwareCanvas::CopyTurned(const SDL_Surface& source, const Turn& t, SDL_Co
     Taps taps;
     for (int row = y0; row < y1; ++row) {
       TurnedWalk::Row r;
-      if (!walk.At(row - box.y, cx0 - box.x, cx1 - box.x, &r)) continue;
+      if (!walk.At(row - box.y, walkFrom - box.x, cx0 - box.x, cx1 - box.x, &r)) continue;
       uint32_t* out = Row(row) + box.x + r.x0;
       for (int at = 0, n = r.x1 - r.x0; at < n; at += kChunk) {
         const int m = std::min(kChunk, n - at);

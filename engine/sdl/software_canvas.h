@@ -15,7 +15,7 @@ namespace engine {
 // temporary surface for each scaled or turned copy and blends tinted pictures through
 // its slowest blitters. Sources are ARGB8888 with straight alpha; scaled copies are
 // sampled between the four nearest pixels (as the renderer's linear filtering), turned
-// ones too when asked; everything is clipped to the canvas.
+// ones too when asked; everything is clipped to the canvas (and to a clip, when set).
 class SoftwareCanvas {
  public:
   enum class Blend { None, Alpha, Add };
@@ -41,6 +41,9 @@ class SoftwareCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
   int top() const { return top_; }
+  // Paints only inside `clip` (in the picture's pixels, like everything else) until told
+  // otherwise; nullptr paints the whole canvas again, as after Reset.
+  void SetClip(const SDL_Rect* clip);
 
   // `rect` is clipped to the canvas.
   void Fill(const SDL_Rect& rect, SDL_Color color, Blend blend);
@@ -68,21 +71,56 @@ class SoftwareCanvas {
     return reinterpret_cast<uint32_t*>(pixels_ + static_cast<ptrdiff_t>(y - top_) * pitch_);
   }
 
-  struct ColumnPair {
+  // Two neighbouring picture pixels (columns or rows) and how far a point lies from the first.
+  struct PixelPair {
     int first;
     int second;
     uint32_t weight;  // of the second, out of 256
   };
+  // One axis of a scaled copy: picture pixels per copy pixel, and where the centre of the
+  // copy's first pixel falls in the picture, both 16.16.
+  struct ScaleAxis {
+    int64_t step;
+    int64_t start;
+    static ScaleAxis Of(int pictureSize, int copySize);
+    // The two picture pixels (of `n`) around copy pixel `i`: clamped at the picture's
+    // edges, mirrored when flipped.
+    PixelPair Around(int i, int n, bool flipped) const;
+    // The first copy pixel whose unflipped picture position is at least `pos`.
+    int FirstAtOrAfter(int64_t pos) const;
+  };
+  // A canvas row of a scaled copy: between picture rows `upper` and `lower` (`down` of
+  // 256 of the way), painted into `out` within columns [x0, x1).
+  struct ScaledRow {
+    const uint32_t* upper;
+    const uint32_t* lower;
+    uint32_t down;
+    uint32_t* out;
+    int x0;
+    int x1;
+  };
   // n pixels between rows in0 and in1 (`g` of 256 of the way down), at columns `col`.
-  static void Bilinear(const uint32_t* in0, const uint32_t* in1, const ColumnPair* col, uint32_t g, uint32_t* out,
+  static void Bilinear(const uint32_t* in0, const uint32_t* in1, const PixelPair* col, uint32_t g, uint32_t* out,
                        int n);
-  std::vector<ColumnPair> columns_;          // reused from copy to copy
+  // Canvas columns [a, b) of a scaled row, from the column pairs worked out for the copy.
+  template <class P>
+  void PaintScaledColumns(const P& paint, const ScaledRow& row, int a, int b) const;
+  // Only the columns near the picture's coloured runs on the row's two picture rows.
+  template <class P, class F>
+  void PaintScaledRuns(const P& paint, const ScaledRow& row, const PixelRuns& runs, const PixelPair& rows, int pictureW,
+                       bool flipX, F&& firstColumnAt);
+  std::vector<PixelPair> columns_;           // reused from copy to copy
   std::vector<std::pair<int, int>> spans_;   // reused from row to row
   uint8_t* pixels_ = nullptr;
   int pitch_ = 0;
   int width_ = 0;
   int height_ = 0;
   int top_ = 0;
+  // What may be painted: [clipLeft_, clipRight_) x [clipTop_, clipBottom_).
+  int clipLeft_ = 0;
+  int clipRight_ = 0;
+  int clipTop_ = 0;
+  int clipBottom_ = 0;
 };
 
 }  // namespace engine

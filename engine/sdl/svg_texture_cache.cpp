@@ -10,6 +10,7 @@
 #include "engine/regular_file.h"
 #include "engine/sdl/raster_cache.h"
 #include "engine/sdl/software_canvas.h"
+#include "engine/sdl/strip_picture.h"
 
 namespace engine {
 
@@ -44,25 +45,12 @@ void Inspect(const SDL_Surface* s, bool& opaque, bool& uniform, SDL_Color& color
   color = {static_cast<Uint8>(ref >> 16), static_cast<Uint8>(ref >> 8), static_cast<Uint8>(ref), static_cast<Uint8>(ref >> 24)};
 }
 
-// The SVG text rasterised at w x h, as ARGB8888; `isSvg` tells whether it was SVG at all.
-SDL_Surface* Rasterise(const std::string& svg, int w, int h, bool& isSvg) {
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  if (rw == nullptr) return nullptr;
-  // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
-  isSvg = IMG_isSVG(rw) != 0;
-  SDL_Surface* made = isSvg ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-  SDL_RWclose(rw);
-  if (made == nullptr) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(made);
-  return argb;
-}
-
 }  // namespace
 
 SvgTextureCache::~SvgTextureCache() { Clear(); }
 
 void SvgTextureCache::Clear() {
+  strips_.clear();
   for (auto& [key, e] : entries_) Release(e);
   for (auto& [key, e] : uniform_) Release(e);
   for (auto& [key, e] : resized_) Release(e);
@@ -78,7 +66,10 @@ void SvgTextureCache::Clear() {
 size_t SvgTextureCache::Bytes(const Entry& e) {
   size_t n = 0;
   if (e.texture != nullptr) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
-  if (e.source != nullptr) n += static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+  if (e.source != nullptr) {
+    const size_t pixels = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+    n += e.tinted != nullptr ? 2u * pixels : pixels;
+  }
   return n;
 }
 
@@ -91,23 +82,21 @@ void SvgTextureCache::SetWindow(int width, int height, int largestTexture) {
   window_ = {width, height};
   if (width <= 0 || height <= 0) {
     cap_ = kMaxSide;
-    clipCap_ = kMaxSide;
     budget_ = SIZE_MAX;
   } else {
     cap_ = std::min(kMaxSide, (3 * std::max(width, height) + 1) / 2);
     if (largestTexture > 0) cap_ = std::min(cap_, largestTexture);
-    clipCap_ = std::min(cap_, std::max(width, height));
     budget_ = static_cast<size_t>(kBudgetFrames) * static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
   }
   peak_ = live_;
   KeepWithinBudget();
 }
 
-void SvgTextureCache::Capped(float& w, float& h, int cap) {
-  const float longer = std::max(w, h), most = static_cast<float>(cap);
-  if (longer <= most) return;
-  w *= most / longer;
-  h *= most / longer;
+void SvgTextureCache::Capped(float& w, float& h) const {
+  const float longer = std::max(w, h), cap = static_cast<float>(cap_);
+  if (longer <= cap) return;
+  w *= cap / longer;
+  h *= cap / longer;
 }
 
 void SvgTextureCache::KeepWithinBudget(size_t incoming) {
@@ -140,6 +129,7 @@ std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache
 void SvgTextureCache::Release(Entry& e) {
   live_ -= std::min(live_, Bytes(e));
   if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+  if (e.tinted != nullptr) SDL_DestroyTexture(e.tinted);
   if (e.source != nullptr) SDL_FreeSurface(e.source);
   e = Entry{};
 }
@@ -171,6 +161,40 @@ SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
   return e.texture;
 }
 
+SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
+  auto& e = const_cast<Entry&>(entry);
+  if (e.source == nullptr) return nullptr;
+  if (e.tinted != nullptr && e.tintedAs.r == tint.r && e.tintedAs.g == tint.g && e.tintedAs.b == tint.b &&
+      e.tintedAs.a == tint.a) {
+    return e.tinted;
+  }
+  if (e.tinted == nullptr) {
+    e.tinted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.source->w, e.source->h);
+    if (e.tinted == nullptr) return nullptr;
+    const size_t bytes = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
+    KeepWithinBudget(bytes);
+    Hold(bytes);
+  }
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(e.tinted, nullptr, &out, &pitch) != 0) return nullptr;
+  // As the renderer's colour and alpha modulation would do it, once.
+  const Uint32 tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+  for (int y = 0; y < e.source->h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(e.source->pixels) + y * e.source->pitch);
+    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + y * pitch);
+    for (int x = 0; x < e.source->w; ++x) {
+      const Uint32 p = in[x];
+      const Uint32 a = ((p >> 24) * ta) / 255u, r = (((p >> 16) & 0xffu) * tr) / 255u;
+      const Uint32 g = (((p >> 8) & 0xffu) * tg) / 255u, b = ((p & 0xffu) * tb) / 255u;
+      to[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockTexture(e.tinted);
+  e.tintedAs = tint;
+  return e.tinted;
+}
+
 int SvgTextureCache::Bucket(float pixels) {
   if (!(pixels > 1.0f)) return 1;
   if (pixels >= static_cast<float>(kMaxSide)) return kMaxSide;
@@ -197,15 +221,20 @@ int SvgTextureCache::Exact(float pixels) {
 const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, float w, float h, float reachW,
                                                    float reachH) {
   if (failed_.count(file) != 0u) return nullptr;
-  if (reachW > 0.0f && reachH > 0.0f) {
-    const Key key = ClipKey(file, w, h, reachW, reachH);
+  if (reachW > w * 1.01f || reachH > h * 1.01f) {
+    // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
+    const Key key = ReachKey(file, reachW, reachH);
     if (auto it = entries_.find(key); it != entries_.end()) {
       it->second.lastUsed = frame_;
       return &it->second;
     }
+    if (auto job = strips_.find(key); job != strips_.end()) {
+      job->second->Finish();
+      if (const Entry* made = Adopt(job)) return made;
+    }
     return Make(file, std::get<1>(key), std::get<2>(key), true);
   }
-  Capped(w, h, cap_);
+  Capped(w, h);
   const int ew = Exact(w);
   const int eh = Exact(h);
   if (std::max(ew, eh) >= kProbeAbove && IsUniform(file)) {
@@ -229,7 +258,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
     return Make(file, ew, eh, true);
   }
   float rw = w * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h), rh = h * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h);
-  Capped(rw, rh, cap_);
+  Capped(rw, rh);
   const Key bucket{file, Exact(rw), Exact(rh)};
   if (auto it = entries_.find(bucket); it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -237,30 +266,6 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   }
   // Passing through: not worth a place on disk.
   return Make(file, std::get<1>(bucket), std::get<2>(bucket), false);
-}
-
-SvgTextureCache::Key SvgTextureCache::ClipKey(const std::string& file, float w, float h, float reachW, float reachH) const {
-  // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
-  reachW = std::max(reachW, w);
-  reachH = std::max(reachH, h);
-  const float longer = std::max(reachW, reachH);
-  float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
-  Capped(rw, rh, clipCap_);
-  return {file, Exact(rw), Exact(rh)};
-}
-
-bool SvgTextureCache::MakeAhead(const std::string& file, float w, float h, float reachW, float reachH) {
-  if (failed_.count(file) != 0u || !(reachW > 0.0f && reachH > 0.0f)) return false;
-  const Key key = ClipKey(file, w, h, reachW, reachH);
-  if (entries_.count(key) != 0u) return false;
-  // Only beside what is held: a picture made ahead never pushes out one being drawn.
-  const size_t bytes = static_cast<size_t>(std::get<1>(key)) * static_cast<size_t>(std::get<2>(key)) * 4u;
-  if (live_ + bytes > budget_) return false;
-  const Entry* e = Make(file, std::get<1>(key), std::get<2>(key), true);
-  if (e == nullptr) return false;
-  // Not drawn yet: the first to give way when room is needed.
-  const_cast<Entry*>(e)->lastUsed = 0;
-  return true;
 }
 
 const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int side) {
@@ -308,62 +313,129 @@ bool SvgTextureCache::IsUniform(const std::string& file) {
   return true;
 }
 
-std::nullptr_t SvgTextureCache::Fail(const std::string& file, const std::string& why) {
-  error_ = file + ": " + why;
-  failed_[file] = error_;
-  return nullptr;
-}
-
-SDL_Surface* SvgTextureCache::Pixels(const std::string& file, int w, int h, bool keep) {
-  std::string svg, unreadable;
-  if (!ReadAll(file, svg, &unreadable)) return Fail(file, unreadable);
-  if (disk_ != nullptr && keep) {
-    if (SDL_Surface* kept = disk_->Load(svg, w, h)) return kept;
-  }
+const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
+  std::string svg;
+  SDL_Surface* surface = nullptr;
+  std::string unreadable;
+  bool readable = ReadAll(file, svg, &unreadable);
   bool isSvg = false;
-  const Uint64 start = SDL_GetPerformanceCounter();
-  SDL_Surface* made = Rasterise(svg, w, h, isSvg);
-  if (made == nullptr) return Fail(file, isSvg ? "not a readable SVG picture" : "not an SVG picture");
-  ++rasterisations_;
-  const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-  if (disk_ != nullptr && keep) disk_->Store(svg, w, h, made, took);
-  return made;
-}
-
-bool SvgTextureCache::Fill(Entry& e, SDL_Surface* surface, const std::string& file) {
+  double took = 0.0;  // seconds the rasteriser took
+  if (readable) {
+    if (disk_ != nullptr && keep) surface = disk_->Load(svg, bw, bh);
+    if (surface == nullptr) {
+      SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+      if (rw != nullptr) {
+        // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
+        isSvg = IMG_isSVG(rw) != 0;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (isSvg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
+        took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+        SDL_RWclose(rw);
+      }
+      if (surface != nullptr) {
+        ++rasterisations_;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+        if (surface != nullptr && disk_ != nullptr && keep) disk_->Store(svg, bw, bh, surface, took);
+      }
+    } else {
+      isSvg = true;
+    }
+  }
+  if (surface == nullptr) {
+    std::string why = !readable ? unreadable : !isSvg ? "not an SVG picture" : "not a readable SVG picture";
+    error_ = file + ": " + why;
+    failed_[file] = error_;
+    return nullptr;
+  }
+  Entry e;
   Inspect(surface, e.opaque, e.uniform, e.color);
   // Not one colour at this size, so at none: no look needed later.
   if (!e.uniform) probed_.emplace(file, false);
   e.width = surface->w;
   e.height = surface->h;
-  // Where it holds colour: the canvas copies only those parts, and the GPU player draws
-  // only those blocks of a sparse picture.
-  if (!e.opaque) e.runs = PixelRuns::Of(*surface);
   if (keepPixels_) {
     // Painted from its pixels; a texture only if something asks for one.
     e.source = surface;
-    return true;
+    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
+  } else {
+    // Where it holds colour: the renderer draws only those parts of a sparse picture.
+    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
+    e.texture = MakeTexture(surface, e.opaque);
+    if (surface->w * surface->h <= kKeepSourceUpTo && e.texture != nullptr) {
+      e.source = surface;
+    } else {
+      SDL_FreeSurface(surface);
+    }
+    if (e.texture == nullptr) {
+      error_ = file + ": cannot make a texture: " + SDL_GetError();
+      failed_[file] = error_;
+      return nullptr;
+    }
   }
-  // Drawn from its texture alone: the pixels are not kept beside it.
-  e.texture = MakeTexture(surface, e.opaque);
-  SDL_FreeSurface(surface);
-  if (e.texture != nullptr) return true;
-  Fail(file, std::string("cannot make a texture: ") + SDL_GetError());
-  return false;
-}
-
-const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
-  SDL_Surface* surface = Pixels(file, bw, bh, keep);
-  if (surface == nullptr) return nullptr;
-  ++made_;
-  Entry e;
-  if (!Fill(e, surface, file)) return nullptr;
   e.lastUsed = frame_;
   ++perFile_[file];
   // Room is made first, so the bytes held never pass the budget while older ones can go.
   KeepWithinBudget(Bytes(e));
   Hold(Bytes(e));
   return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
+}
+
+SvgTextureCache::Key SvgTextureCache::ReachKey(const std::string& file, float reachW, float reachH) const {
+  const float longer = std::max(reachW, reachH);
+  float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
+  Capped(rw, rh);
+  // Seen sweeping past: never larger than the window's longer side.
+  const int side = std::max(window_.x, window_.y);
+  const float most = static_cast<float>(side > 0 ? std::min(cap_, side) : cap_);
+  if (std::max(rw, rh) > most) {
+    const float k = most / std::max(rw, rh);
+    rw *= k;
+    rh *= k;
+  }
+  return Key{file, Exact(rw), Exact(rh)};
+}
+
+void SvgTextureCache::Prepare(const std::string& file, float reachW, float reachH) {
+  if (workMs_ <= 0.0 || keepPixels_ || failed_.count(file) != 0u) return;
+  const Key key = ReachKey(file, reachW, reachH);
+  if (std::get<1>(key) * std::get<2>(key) < kPrepareFrom) return;
+  if (entries_.count(key) != 0u || strips_.count(key) != 0u) return;
+  // Not read or not cut into bands: it is made when first shown, as any other.
+  std::string svg, why;
+  if (!ReadAll(file, svg, &why)) return;
+  if (auto strip = StripPicture::Start(renderer_, std::move(svg), std::get<1>(key), std::get<2>(key))) {
+    strips_.emplace(key, std::move(strip));
+  }
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it) {
+  StripPicture& strip = *it->second;
+  if (!strip.done() || strip.failed()) {
+    if (strip.failed()) strips_.erase(it);
+    return nullptr;
+  }
+  Entry e;
+  e.width = strip.width();
+  e.height = strip.height();
+  e.opaque = strip.opaque();
+  e.texture = strip.TakeTexture();
+  e.lastUsed = frame_;
+  const Key key = it->first;
+  strips_.erase(it);
+  ++rasterisations_;
+  ++perFile_[std::get<0>(key)];
+  KeepWithinBudget(Bytes(e));
+  Hold(Bytes(e));
+  return &entries_.insert_or_assign(key, e).first->second;
+}
+
+void SvgTextureCache::Work() {
+  if (strips_.empty()) return;
+  auto it = strips_.begin();
+  it->second->Step(workMs_);
+  if (it->second->done() || it->second->failed()) Adopt(it);
 }
 
 void SvgTextureCache::EndFrame() {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/sdl/pixel_runs.h"
+#include "engine/sdl/strip_picture.h"
 
 namespace engine {
 
@@ -20,9 +21,8 @@ class RasterCache;
 // pixel for pixel; while its size keeps changing it is drawn from sizes on a ladder of
 // 1.25x steps, only ever a little smaller than they were made; a picture whose clip
 // scales it is made once, at the largest size the clip shows it at, and drawn scaled
-// from there, never larger than the window's longer side (it is seen sweeping past).
-// Nothing is made larger than the window's longer side x 1.5 (or the renderer's
-// largest texture): larger, it is drawn scaled up. Everything kept stays
+// from there. Nothing is made larger than the window's longer side x 1.5 (or the
+// renderer's largest texture): larger, it is drawn scaled up. Everything kept stays
 // within a byte budget of full-screen frames; past it, what was used longest ago goes.
 // A picture that turns out to be one plain colour is kept as that colour.
 class SvgTextureCache {
@@ -35,12 +35,16 @@ class SvgTextureCache {
     bool opaque = false;  // every pixel fully opaque
     bool uniform = false;  // one colour throughout: `color`
     SDL_Color color{0, 0, 0, 0};
-    // The pixels (ARGB8888) when the cache keeps pixels; then there is no texture until
-    // one is asked for.
+    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies; of
+    // every picture when the cache keeps pixels.
     SDL_Surface* source = nullptr;
     // Where the picture holds colour (none for an opaque one).
     std::shared_ptr<const PixelRuns> runs;
+    // The picture with a steady tint baked in, and that tint.
+    SDL_Texture* tinted = nullptr;
+    SDL_Color tintedAs{255, 255, 255, 255};
   };
+  static constexpr int kKeepSourceUpTo = 512 * 512;  // pixels
 
   explicit SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr) : renderer_(renderer), disk_(disk) {}
   ~SvgTextureCache();
@@ -48,9 +52,8 @@ class SvgTextureCache {
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
 
   static constexpr int kMaxSide = 4096;
-  // Full-screen RGBA frames that everything kept may add up to: a game scene's pictures
-  // (its background and star layer a frame and a half each, the shockwave one) with
-  // room for the next scene's.
+  // Full-screen RGBA frames that everything kept may add up to: at 1080x1920 a game
+  // scene's pictures, the shockwave's included, fit in 10.
   static constexpr int kBudgetFrames = 10;
   // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
@@ -71,13 +74,9 @@ class SvgTextureCache {
   size_t peakBytes() const { return peak_; }
 
   // The picture for w x h pixels: made at exactly that size, or at a rung at least as
-  // large; nullptr when the file does not load (see error()). `reachW` x `reachH`, given
-  // for a picture a clip scales, is the largest its clips show it at: it is made once,
-  // at that size.
+  // large; nullptr when the file does not load (see error()). `reachW` x `reachH`, when
+  // larger, is the largest the picture's clips show it at: it is made once, at that size.
   const Entry* Get(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
-  // Makes, ahead of its first draw, the picture Get() would give for a picture a clip
-  // scales, when it fits beside everything held; true when it made one.
-  bool MakeAhead(const std::string& file, float w, float h, float reachW, float reachH);
   // `base` (an entry of this cache, with pixels) smoothly resized to `side` x `side`, as a
   // scaled copy of it would look, and kept: particles, each a little larger or smaller
   // every frame, are then copied pixel for pixel instead of scaled. Small sides only.
@@ -89,6 +88,21 @@ class SvgTextureCache {
   bool keepsPixels() const { return keepPixels_; }
   // The entry's texture, made now if it has none yet.
   SDL_Texture* Texture(const Entry& e);
+  // The entry's texture with `tint` baked into its pixels (made anew when the tint
+  // changes), so the renderer's fastest blending applies; nullptr without a source.
+  SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
+  // Milliseconds a frame may spend making pictures ahead of their first showing (see
+  // Prepare); 0, the default, makes every picture when it is first drawn.
+  void SetWorkBudget(double ms) { workMs_ = ms; }
+  double workBudget() const { return workMs_; }
+  // A picture that a clip will scale up to `reachW` x `reachH` pixels, not shown yet: with a
+  // work budget, a large one is made a band at a time over the next frames (Work), so its
+  // first showing does not wait for it. Drawn before it is done, it is finished at once.
+  void Prepare(const std::string& file, float reachW, float reachH);
+  static constexpr int kPrepareFrom = 512 * 512;  // pixels; smaller ones are quick anyway
+  // Spends the frame's work budget on the pictures prepared.
+  void Work();
+  size_t preparing() const { return strips_.size(); }
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
   // Lets every texture go (the window's size changed: pictures are made anew).
@@ -96,24 +110,16 @@ class SvgTextureCache {
 
   const std::string& error() const { return error_; }
   int rasterisations() const { return rasterisations_; }
-  // Pictures made so far, rasterised or read back from disk.
-  int made() const { return made_; }
   size_t size() const { return entries_.size(); }
 
  private:
   using Key = std::tuple<std::string, int, int>;
-  // The one size a picture its clip scales is made at.
-  Key ClipKey(const std::string& file, float w, float h, float reachW, float reachH) const;
+  // The size a picture its clip scales to `reachW` x `reachH` is made at.
+  Key ReachKey(const std::string& file, float reachW, float reachH) const;
+  // Takes a prepared picture in once it is done; nullptr while it is not (or failed).
+  const Entry* Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it);
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
-  // The picture's pixels at w x h: read back from disk, or rasterised (and kept on disk
-  // when `keep`); nullptr with error() set.
-  SDL_Surface* Pixels(const std::string& file, int w, int h, bool keep);
-  // Inspects the pixels into `e`, which takes them (or their texture); false with
-  // error() set.
-  bool Fill(Entry& e, SDL_Surface* surface, const std::string& file);
-  // Notes why `file` cannot be drawn; it is not tried again.
-  std::nullptr_t Fail(const std::string& file, const std::string& why);
   void Release(Entry& e);
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
@@ -121,8 +127,8 @@ class SvgTextureCache {
   // more bytes fit in the budget.
   void KeepWithinBudget(size_t incoming = 0);
   std::map<Key, Entry>::iterator Drop(std::map<Key, Entry>::iterator it);
-  // The size w x h is made at: within `cap`, keeping its shape.
-  static void Capped(float& w, float& h, int cap);
+  // The size w x h is made at: within the cap, keeping its shape.
+  void Capped(float& w, float& h) const;
   SDL_Texture* MakeTexture(SDL_Surface* surface, bool opaque);
   bool IsUniform(const std::string& file);
 
@@ -140,13 +146,13 @@ class SvgTextureCache {
   std::map<std::tuple<const SDL_Surface*, int>, Entry> resized_;  // by base pixels and side
   std::map<std::string, bool> probed_;          // files checked for a plain colour
   std::map<std::string, std::string> failed_;
+  std::map<Key, std::unique_ptr<StripPicture>> strips_;  // prepared, being made
+  double workMs_ = 0.0;
   std::string error_;
   int rasterisations_ = 0;
-  int made_ = 0;
   bool keepPixels_ = false;
   uint64_t frame_ = 0;
   int cap_ = kMaxSide;
-  int clipCap_ = kMaxSide;  // for a picture its clip scales: the window's longer side
   SDL_Point window_{0, 0};
   size_t budget_ = SIZE_MAX;
   size_t live_ = 0;

@@ -210,18 +210,24 @@ TEST(HeaviestFramePicture, IsDrawnOnTheGpuAsItWasWithinTheSameTolerance) {
   CheckAgainstReference({kGpu}, "heaviest-frame-gpu");
 }
 
-// The canvas and the GPU in a tall and a wide window: the same picture.
+// The canvas and the GPU in a window of the field's shape, a wide and a tall one (where
+// play is kept to the field): the same picture.
 TEST(HeaviestFramePicture, PaintedAsTheGpuDrawsIt) {
   if (!NoGpu().empty()) GTEST_SKIP() << NoGpu();
   auto play = PlayToTheHeaviestFrame();
   ASSERT_TRUE(play);
   const engine::Scene& scene = *play->engine->scene();
-  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}}) {
     std::string skip;
     const auto drawn = Shot(scene, {kGpu, w, h}, &skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     const auto painted = Shot(scene, {"", w, h}, &skip);
     ASSERT_TRUE(drawn && painted);
+    if (const char* dir = std::getenv("TOLVARIN_SHOT_DIR")) {
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      WritePng(*drawn, fs::path(dir) / ("heaviest-frame-gpu-" + size + ".png"));
+      WritePng(*painted, fs::path(dir) / ("heaviest-frame-" + size + ".png"));
+    }
     ASSERT_EQ(drawn->width, painted->width);
     ASSERT_EQ(drawn->height, painted->height);
     const Difference d = Compare(*painted, drawn->pixels.data(), drawn->width * 3);

@@ -229,6 +229,19 @@ TEST_F(ObjectsTest, AnchoredObjectsKeepToTheFieldsSidesAndTheScreensTopAndBottom
   }
 }
 
+// The play layer is a subtree: what is under a play object is in play, and so are copies.
+TEST_F(ObjectsTest, ObjectsInPlayAreMarkedWithEverythingUnderThem) {
+  EXPECT_TRUE(game.Get("play").InPlayField());
+  EXPECT_TRUE(game.Get("shot").InPlayField());
+  EXPECT_FALSE(game.Get("template").InPlayField());
+  EXPECT_FALSE(game.Get("part").InPlayField());
+  GameObject* copy = game.engine->scene()->Instantiate(game.Get("play"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->InPlayField());
+  ASSERT_EQ(copy->children().size(), 1u);
+  EXPECT_TRUE(copy->children()[0]->InPlayField());
+}
+
 // A tall screen shows the whole field, its width edge to edge, and more above and below.
 TEST_F(ObjectsTest, ATallScreensViewIsTheFieldHeightened) {
   const View view({0.0f, 0.0f}, 5.0f, {1080, 2400});

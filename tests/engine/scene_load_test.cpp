@@ -101,6 +101,8 @@ TEST_F(SceneLoadTest, EveryKindOfMistakeStopsTheLoadNamingFileAndPlace) {
        "expected a colour"},
       {"round not a flag", R"({"objects": [{"name": "a", "sprite": {"round": "yes"}}]})", "/objects/0/sprite/round",
        "expected true or false"},
+      {"in the field not a flag", R"({"objects": [{"name": "a", "inField": 1}]})", "/objects/0/inField",
+       "expected true or false"},
       {"hits without a layer", R"({"objects": [{"name": "a", "collider": {"hits": ["x"]}}]})",
        "/objects/0/collider/hits", "only a collider with a \"layer\""},
       {"hits not a list", R"({"objects": [{"name": "a", "collider": {"layer": "a", "hits": "x"}}]})",

@@ -55,6 +55,7 @@ class ReplayFileTest : public ::testing::Test {
     h.platform = "Android";
     h.screenWidth = 540;
     h.screenHeight = 960;
+    h.safeArea = {44, 34};
     h.preferences = {{"version", 1}, {"ints", {{"ztset", 1}}}, {"floats", {{"tops2", 12.5}}}};
     engine::ReplayWriter w;
     ASSERT_TRUE(w.Open(path_, h)) << w.error();
@@ -79,6 +80,12 @@ class ReplayFileTest : public ::testing::Test {
         done.id = 2;
         done.value = 1;
         w.Add(done);
+      }
+      if (f == 8) {
+        ReplayEvent turned;
+        turned.kind = Kind::Layout;
+        turned.layout = {{600, 1000}, {0, 20}};
+        w.Add(turned);
       }
       if (f % 60 == 59) {
         ReplayEvent d;
@@ -126,6 +133,14 @@ TEST_F(ReplayFileTest, ReadsBackWhatWasWritten) {
   ASSERT_EQ(f.frames()[7].events.size(), 2u);
   EXPECT_EQ(f.frames()[7].events[0].text, "gameButton");
   EXPECT_EQ(f.frames()[7].events[1].id, 2);
+  EXPECT_EQ(f.header().safeArea.top, 44);
+  EXPECT_EQ(f.header().safeArea.bottom, 34);
+  ASSERT_EQ(f.frames()[8].events.size(), 1u);
+  EXPECT_EQ(f.frames()[8].events[0].kind, Kind::Layout);
+  EXPECT_EQ(f.frames()[8].events[0].layout.screen.width, 600);
+  EXPECT_EQ(f.frames()[8].events[0].layout.screen.height, 1000);
+  EXPECT_EQ(f.frames()[8].events[0].layout.safe.top, 0);
+  EXPECT_EQ(f.frames()[8].events[0].layout.safe.bottom, 20);
   EXPECT_EQ(f.frames()[59].events[0].value, 0xfeedfacecafebeefull);
   ASSERT_EQ(f.legacyReads().size(), 1u);
   EXPECT_EQ(f.legacyReads()[0].x, 3.25);
@@ -152,7 +167,7 @@ TEST_F(ReplayFileTest, DamagedOrForeignFilesGetOneMessageNamingTheFileAndTheFaul
   Case cases[] = {
       {"empty", {}, "not a tolvarin replay (bad magic)"},
       {"foreign", text, "not a tolvarin replay (bad magic)"},
-      {"newer", with(8, 7), "made by a newer tolvarin (replay format 7, this one reads format 1)"},
+      {"newer", with(8, 7), "made by a newer tolvarin (replay format 7, this one reads format 2)"},
       {"header byte", with(30, static_cast<uint8_t>(good[30] ^ 0x20)), "broken chunk at byte 12 (checksum mismatch)"},
       {"frame byte", with(second + 20, static_cast<uint8_t>(good[second + 20] ^ 1)),
        "broken chunk at byte " + std::to_string(second) + " (checksum mismatch)"},
@@ -166,6 +181,72 @@ TEST_F(ReplayFileTest, DamagedOrForeignFilesGetOneMessageNamingTheFileAndTheFaul
   ReplayFile missing;
   EXPECT_FALSE(missing.Read(dir_ + "/nothing.trp"));
   EXPECT_EQ(missing.error(), dir_ + "/nothing.trp: cannot read the replay: cannot be opened: No such file or directory");
+}
+
+// Format 1 knew no safe area and no layout records: such a file reads as one without.
+TEST_F(ReplayFileTest, AnOlderFormatWithoutTheSafeAreaStillReads) {
+  const std::string json =
+      R"({"game":"0.1","seed":5,"scene":"testmode","language":"en","platform":"Linux","screen":[540,960],)"
+      R"("digestEvery":60,"preferences":{}})";
+  std::vector<uint8_t> bytes(engine::kReplayMagic, engine::kReplayMagic + 8);
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto chunk = [&](uint8_t type, const std::vector<uint8_t>& payload) {
+    u32(static_cast<uint32_t>(payload.size()));
+    std::vector<uint8_t> typed{type};
+    typed.insert(typed.end(), payload.begin(), payload.end());
+    bytes.insert(bytes.end(), typed.begin(), typed.end());
+    u32(engine::ReplayCrc32(typed.data(), typed.size()));
+  };
+  u32(1);
+  chunk('H', std::vector<uint8_t>(json.begin(), json.end()));
+  // Frame 0 from here: one frame of 1/64 s.
+  chunk('F', {0, 0, 0, 0, 0, 0, 0, 0, 'f', 0, 0, 0x80, 0x3c});
+  WriteBytes(path_, bytes);
+  ReplayFile f;
+  ASSERT_TRUE(f.Read(path_)) << f.error();
+  EXPECT_EQ(f.header().screenWidth, 540);
+  EXPECT_EQ(f.header().safeArea.top, 0);
+  EXPECT_EQ(f.header().safeArea.bottom, 0);
+  ASSERT_EQ(f.frames().size(), 1u);
+  EXPECT_EQ(f.frames()[0].dt, 1.0f / 64.0f);
+}
+
+// A safe area or a layout no screen can have is refused like any other damage.
+TEST_F(ReplayFileTest, ImpossibleLayoutsAreRefusedNamingTheFault) {
+  struct Case {
+    const char* name;
+    engine::SafeArea headerSafe;
+    engine::ScreenLayout record;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"negative inset", {-1, 0}, {{540, 960}, {}}, "broken header at byte 12 (impossible safe area)"},
+      {"insets past the screen", {500, 461}, {{540, 960}, {}}, "broken header at byte 12 (impossible safe area)"},
+      {"no width", {}, {{0, 960}, {}}, "(impossible layout)"},
+      {"huge", {}, {{540, 20000}, {}}, "(impossible layout)"},
+      {"inset over the height", {}, {{540, 960}, {0, 961}}, "(impossible layout)"},
+  };
+  for (const Case& c : cases) {
+    engine::ReplayHeader h;
+    h.scene = "testmode";
+    h.screenWidth = 540;
+    h.screenHeight = 960;
+    h.safeArea = c.headerSafe;
+    engine::ReplayWriter w;
+    ASSERT_TRUE(w.Open(path_, h)) << w.error();
+    w.BeginFrame(0.016f);
+    ReplayEvent e;
+    e.kind = Kind::Layout;
+    e.layout = c.record;
+    w.Add(e);
+    ASSERT_TRUE(w.Close());
+    ReplayFile f;
+    EXPECT_FALSE(f.Read(path_)) << c.name;
+    EXPECT_NE(f.error().find(c.says), std::string::npos) << c.name << ": " << f.error();
+    EXPECT_EQ(f.error().rfind(path_ + ": broken ", 0), 0u) << c.name << ": " << f.error();
+  }
 }
 
 TEST_F(ReplayFileTest, ACutOffFileReadsUpToItsLastWholeChunk) {
@@ -198,7 +279,7 @@ TEST_F(ReplayFileTest, ACutOffFileReadsUpToItsLastWholeChunk) {
 }
 
 TEST_F(ReplayFileTest, TheSimulatorRefusesABadFileWithOneLineAndNoCrash) {
-  WriteBytes(path_, {'T', 'O', 'L', 'V', 'R', 'P', 'L', 'Y', 2, 0, 0, 0});
+  WriteBytes(path_, {'T', 'O', 'L', 'V', 'R', 'P', 'L', 'Y', 3, 0, 0, 0});
   std::string err = dir_ + "/err.txt";
   std::string cmd = std::string("'") + TOLVARIN_SIM_EXE + "' --replay '" + path_ + "' 2>'" + err + "' >/dev/null";
   int status = std::system(cmd.c_str());
@@ -208,7 +289,7 @@ TEST_F(ReplayFileTest, TheSimulatorRefusesABadFileWithOneLineAndNoCrash) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "tolvarin-sim: " + path_ +
-                            ": made by a newer tolvarin (replay format 2, this one reads format 1)\n");
+                            ": made by a newer tolvarin (replay format 3, this one reads format 2)\n");
 }
 
 }  // namespace

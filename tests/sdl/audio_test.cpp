@@ -134,6 +134,30 @@ TEST(SdlAudioNoDevice, TheGameGoesOnSilent) {
   EXPECT_NE(log[0].find("no sound"), std::string::npos);
 }
 
+// The sound system started but the device did not open (here: the disk driver cannot
+// write its file). At exit the subsystem is left to the system as an open device is: ALSA's
+// device watcher would otherwise be joined, after one more look for devices.
+TEST(SdlAudioNoDevice, AtExitTheSoundSystemIsLeftToTheSystemEvenWithoutADevice) {
+  const std::string dir = sdltest::TempDir("audio-nodevice");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", dir.c_str(), 1);  // a folder: no file can be written there
+  ASSERT_EQ(SDL_Init(0), 0);
+  std::vector<std::string> log;
+  {
+    SdlAudio audio([&](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(audio.Open());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    audio.ReleaseForExit();
+  }
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_Quit();
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("no sound"), std::string::npos);
+}
+
 TEST(SdlAudioOpening, TheDeviceAndTheMixerOpenAfterTheFirstFrameOrAtTheFirstSound) {
   const std::string tone = WriteTone(sdltest::TempDir("audio-opening"));
   for (bool soundFirst : {false, true}) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,68 +281,149 @@ TEST(SoftwareCanvas, FourAtATimeIsTheSameAsOneAtATime) {
   }
 }
 
-// A frame painted a band of rows at a time is the frame painted at once: every kind of
-// item, reaching over the edges, turned, flipped, tinted, added and replaced.
-TEST(CanvasPlayer, PaintedInBandsIsPaintedWhole) {
-  using engine::DrawItem;
+// Pictures for draw items, as the cache hands them out.
+struct ItemPictures {
   Surface picture = Picture(30, 26), sparse = Sparse(47, 39);
   engine::SvgTextureCache::Entry whole30, sparse47;
-  whole30.source = picture.get();
-  whole30.width = 30;
-  whole30.height = 26;
-  sparse47.source = sparse.get();
-  sparse47.width = 47;
-  sparse47.height = 39;
-  sparse47.runs = PixelRuns::Of(*sparse);
-  auto item = [](DrawItem::Shape shape, SDL_FRect box, SDL_Color tint, Blend blend) {
-    DrawItem i;
-    i.shape = shape;
-    i.box = box;
-    i.tint = tint;
-    i.blend = blend;
-    return i;
-  };
-  engine::DrawList list;
-  list.Add(item(DrawItem::Shape::Rect, {-3.0f, -2.0f, kW + 6.0f, kH + 4.0f}, {20, 30, 60, 255}, Blend::None));
-  DrawItem exact = item(DrawItem::Shape::Picture, {5.4f, -9.2f, 30.3f, 25.8f}, kWhite, Blend::Alpha);
-  exact.picture = &whole30;
+  ItemPictures() {
+    whole30.source = picture.get();
+    whole30.width = 30;
+    whole30.height = 26;
+    sparse47.source = sparse.get();
+    sparse47.width = 47;
+    sparse47.height = 39;
+    sparse47.runs = PixelRuns::Of(*sparse);
+  }
+};
+
+engine::DrawItem Item(engine::DrawItem::Shape shape, SDL_FRect box, SDL_Color tint, Blend blend, bool inField = false) {
+  engine::DrawItem i;
+  i.shape = shape;
+  i.box = box;
+  i.tint = tint;
+  i.blend = blend;
+  i.inField = inField;
+  return i;
+}
+
+// Every kind of item, reaching over the canvas's edges (and a field's), turned, flipped,
+// tinted and added.
+void AddEveryKind(engine::DrawList& list, const ItemPictures& p, bool inField) {
+  using engine::DrawItem;
+  list.Add(Item(DrawItem::Shape::Rect, {0.0f, 20.0f, kW, 9.0f}, {250, 200, 90, 160}, Blend::Alpha, inField));
+  DrawItem exact = Item(DrawItem::Shape::Picture, {5.4f, -9.2f, 30.3f, 25.8f}, kWhite, Blend::Alpha, inField);
+  exact.picture = &p.whole30;
   exact.exact = true;
   list.Add(exact);
-  DrawItem scaled = item(DrawItem::Shape::Picture, {-6.0f, 8.0f, 61.0f, 50.0f}, {255, 220, 200, 230}, Blend::Add);
-  scaled.picture = &sparse47;
+  DrawItem scaled = Item(DrawItem::Shape::Picture, {-6.0f, 8.0f, 61.0f, 50.0f}, {255, 220, 200, 230}, Blend::Add, inField);
+  scaled.picture = &p.sparse47;
   scaled.flip = SDL_FLIP_VERTICAL;
   list.Add(scaled);
-  DrawItem turned = item(DrawItem::Shape::Picture, {25.0f, 17.0f, 30.0f, 26.0f}, {200, 255, 255, 200}, Blend::Alpha);
-  turned.picture = &whole30;
+  DrawItem turned = Item(DrawItem::Shape::Picture, {25.0f, 17.0f, 30.0f, 26.0f}, {200, 255, 255, 200}, Blend::Alpha, inField);
+  turned.picture = &p.whole30;
   turned.angle = 33.0;
   turned.flip = SDL_FLIP_HORIZONTAL;
   list.Add(turned);
-  turned = item(DrawItem::Shape::Picture, {-3.5f, -7.5f, 47.0f, 39.0f}, kWhite, Blend::Add);
-  turned.picture = &sparse47;
+  turned = Item(DrawItem::Shape::Picture, {-3.5f, -7.5f, 47.0f, 39.0f}, kWhite, Blend::Add, inField);
+  turned.picture = &p.sparse47;
   turned.angle = -71.0;
   list.Add(turned);
-  list.BeginParticles(item(DrawItem::Shape::Particles, {}, kWhite, Blend::Add));
+  list.BeginParticles(Item(DrawItem::Shape::Particles, {}, kWhite, Blend::Add, inField));
   for (int i = 0; i < 9; ++i) {
     const float f = static_cast<float>(i);
     list.AddParticle({f * 9.0f - 4.0f, f * 7.0f - 3.0f, 3.0f + f * 2.5f, {255, 200, 100, static_cast<Uint8>(250 - i * 20)}});
   }
-  list.Add(item(DrawItem::Shape::Rect, {10.0f, 40.0f, 30.0f, 30.0f}, {255, 255, 255, 90}, Blend::Alpha));
-  engine::SvgTextureCache pictures(nullptr);
-  engine::SoftDot dot;
-  engine::CanvasPlayer player(nullptr, pictures, dot);
-  Surface all = Background();
-  SoftwareCanvas canvas(all->pixels, all->pitch, kW, kH);
-  player.PaintInto(list, canvas);
+}
+
+void AddBefore(engine::DrawList& list) {
+  list.Add(Item(engine::DrawItem::Shape::Rect, {-3.0f, -2.0f, kW + 6.0f, kH + 4.0f}, {20, 30, 60, 255}, Blend::None));
+}
+
+void AddAfter(engine::DrawList& list) {
+  list.Add(Item(engine::DrawItem::Shape::Rect, {10.0f, 40.0f, 30.0f, 30.0f}, {255, 255, 255, 90}, Blend::Alpha));
+}
+
+// The list played onto the background `band` rows at a time, as a frame is painted.
+Surface PaintedInBands(engine::CanvasPlayer& player, const engine::DrawList& list, int band) {
+  Surface banded = Background();
+  for (int top = 0; top < kH; top += band) {
+    SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
+                        std::min(band, kH - top), top);
+    player.PaintInto(list, rows);
+  }
+  return banded;
+}
+
+Surface PaintedWhole(engine::CanvasPlayer& player, const engine::DrawList& list) { return PaintedInBands(player, list, kH); }
+
+// A frame painted a band of rows at a time is the frame painted at once.
+TEST(CanvasPlayer, PaintedInBandsIsPaintedWhole) {
+  const ItemPictures pictures;
+  engine::DrawList list;
+  AddBefore(list);
+  AddEveryKind(list, pictures, false);
+  AddAfter(list);
+  engine::SvgTextureCache cache(nullptr);
+  engine::FadingDisc disc;
+  engine::CanvasPlayer player(nullptr, cache, disc);
+  const Surface all = PaintedWhole(player, list);
   EXPECT_NE(Compare(all.get(), Background().get()).worst, 0);
   for (int band : {1, 7, 16, kH}) {
-    Surface banded = Background();
-    for (int top = 0; top < kH; top += band) {
-      SoftwareCanvas rows(static_cast<Uint8*>(banded->pixels) + top * banded->pitch, banded->pitch, kW,
-                          std::min(band, kH - top), top);
-      player.PaintInto(list, rows);
-    }
+    Surface banded = PaintedInBands(player, list, band);
     EXPECT_EQ(Compare(all.get(), banded.get()).worst, 0) << "bands of " << band;
   }
+}
+
+// Play is kept to the list's field, for every kind of item and in bands: inside the field
+// the picture is as painted unclipped (a turned copy cut by the field's left edge samples
+// its picture at the same points), outside it is what was there before the play.
+TEST(CanvasPlayer, PlayIsKeptToTheFieldAsPaintedUnclipped) {
+  const ItemPictures pictures;
+  const SDL_Rect field{17, 6, 31, 40};
+  engine::SvgTextureCache cache(nullptr);
+  engine::FadingDisc disc;
+  engine::CanvasPlayer player(nullptr, cache, disc);
+  // The expected picture, made without a clip: the play painted whole, then cut to the
+  // field by hand.
+  engine::DrawList first, both;
+  AddBefore(first);
+  AddBefore(both);
+  AddEveryKind(both, pictures, false);
+  Surface under = PaintedWhole(player, first);
+  const Surface whole = PaintedWhole(player, both);
+  int outside = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= field.x && x < field.x + field.w && y >= field.y && y < field.y + field.h;
+      if (in) {
+        At(under.get(), x, y) = At(whole.get(), x, y);
+      } else if (At(under.get(), x, y) != At(whole.get(), x, y)) {
+        ++outside;
+      }
+    }
+  }
+  ASSERT_GT(outside, 200) << "the play does not reach out of the field: the case shows nothing";
+  engine::DrawList last;
+  AddAfter(last);
+  SoftwareCanvas expected(under->pixels, under->pitch, kW, kH);
+  player.PaintInto(last, expected);
+
+  engine::DrawList list;
+  list.SetField(field);
+  AddBefore(list);
+  AddEveryKind(list, pictures, true);
+  AddAfter(list);
+  for (int band : {1, 7, 16, kH}) {
+    Surface banded = PaintedInBands(player, list, band);
+    EXPECT_EQ(Compare(under.get(), banded.get()).worst, 0) << "bands of " << band;
+  }
+  // Without a field (a screen of the field's shape) play is painted whole.
+  list.SetField(std::nullopt);
+  engine::DrawList plain;
+  AddBefore(plain);
+  AddEveryKind(plain, pictures, false);
+  AddAfter(plain);
+  EXPECT_EQ(Compare(PaintedWhole(player, list).get(), PaintedWhole(player, plain).get()).worst, 0);
 }
 
 TEST(PixelRuns, FindsTheColouredSpansOfEachRow) {

@@ -141,12 +141,30 @@ class PhonePage {
     });
   }
 
+  // Headless Chromium now and then marks a lone page hidden for no reason of the page's:
+  // its animation frames stop, the game pauses as it should, and touches (delivered with
+  // the frames) wait forever. Showing the tab again lets both go on.
+  async keepShown() {
+    const hidden = await this.page.evaluate(() => document.visibilityState === 'hidden');
+    if (hidden) await this.page.bringToFront();
+    return hidden;
+  }
+
   // Fingers on the screen, each with its own id, through the browser's touch input.
   async touch(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', {
+    await this.keepShown();
+    const sent = this.cdp.send('Input.dispatchTouchEvent', {
       type,
       touchPoints: points.map((p) => ({x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1})),
     });
+    // A page hidden while the touch waits is shown again; the touch then arrives. The
+    // look runs beside the touch and never delays it.
+    const watch = setInterval(() => { this.keepShown().catch(() => {}); }, 2000);
+    try {
+      await sent;
+    } finally {
+      clearInterval(watch);
+    }
   }
 
   async tapAt(x, y) {

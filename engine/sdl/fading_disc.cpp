@@ -1,4 +1,4 @@
-#include "engine/sdl/soft_dot.h"
+#include "engine/sdl/fading_disc.h"
 
 #include <cmath>
 
@@ -6,12 +6,12 @@
 
 namespace engine {
 
-SoftDot::~SoftDot() {
+FadingDisc::~FadingDisc() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (pixels_ != nullptr) SDL_FreeSurface(pixels_);
 }
 
-const SDL_Surface* SoftDot::Pixels() {
+const SDL_Surface* FadingDisc::Pixels() {
   if (pixels_ != nullptr) return pixels_;
   constexpr int kSide = 64;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -30,7 +30,7 @@ const SDL_Surface* SoftDot::Pixels() {
   return pixels_;
 }
 
-SDL_Texture* SoftDot::Texture(SDL_Renderer* renderer) {
+SDL_Texture* FadingDisc::Texture(SDL_Renderer* renderer) {
   if (texture_ != nullptr) return texture_;
   if (const SDL_Surface* s = Pixels()) texture_ = SDL_CreateTextureFromSurface(renderer, const_cast<SDL_Surface*>(s));
   return texture_;

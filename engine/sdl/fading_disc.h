@@ -6,12 +6,12 @@ namespace engine {
 
 // A white disc that fades out towards its rim, for particles without a picture: its
 // pixels for the canvas, its texture for the renderer, each made when first asked for.
-class SoftDot {
+class FadingDisc {
  public:
-  SoftDot() = default;
-  ~SoftDot();
-  SoftDot(const SoftDot&) = delete;
-  SoftDot& operator=(const SoftDot&) = delete;
+  FadingDisc() = default;
+  ~FadingDisc();
+  FadingDisc(const FadingDisc&) = delete;
+  FadingDisc& operator=(const FadingDisc&) = delete;
 
   const SDL_Surface* Pixels();
   SDL_Texture* Texture(SDL_Renderer* renderer);
