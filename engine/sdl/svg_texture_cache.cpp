@@ -386,14 +386,6 @@ SvgTextureCache::Key SvgTextureCache::ReachKey(const std::string& file, float re
   const float longer = std::max(reachW, reachH);
   float rw = reachW * static_cast<float>(Rung(longer)) / longer, rh = reachH * static_cast<float>(Rung(longer)) / longer;
   Capped(rw, rh);
-  // Seen sweeping past: never larger than the window's longer side.
-  const int side = std::max(window_.x, window_.y);
-  const float most = static_cast<float>(side > 0 ? std::min(cap_, side) : cap_);
-  if (std::max(rw, rh) > most) {
-    const float k = most / std::max(rw, rh);
-    rw *= k;
-    rh *= k;
-  }
   return Key{file, Exact(rw), Exact(rh)};
 }
 

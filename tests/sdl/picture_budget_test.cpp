@@ -27,7 +27,7 @@ TEST(SvgRung, StepsAreAQuarterApartAndFew) {
 }
 
 // A ring swept from half a unit to 38 units wide (its own clip to 19x, its parent's to
-// 2x) at 540x960: made once, at the window's longer side, for every frame of the sweep.
+// 2x) at 540x960: made once, at the longer side x 1.5, for every frame of the sweep.
 TEST(SvgTextureCache, APictureAClipScalesIsMadeOnceWithinTheCap) {
   auto backend = sdltest::MakeBackend("sweep");
   ASSERT_TRUE(backend);
@@ -43,7 +43,7 @@ TEST(SvgTextureCache, APictureAClipScalesIsMadeOnceWithinTheCap) {
   EXPECT_EQ(pictures.rasterisations(), 1);
   const SvgTextureCache::Entry* e = pictures.Get(sdltest::Fixtures() + "/pictures/ring.svg", 400.0f, 400.0f, 3648.0f, 3648.0f);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->width, 960);
+  EXPECT_EQ(e->width, 1440);
   EXPECT_EQ(pictures.rasterisations(), 1);
   EXPECT_LE(pictures.peakBytes(), pictures.budgetBytes());
 }
