@@ -9,6 +9,11 @@ namespace engine {
 struct Camera {
   float halfHeight = 5.0f;
   Color background{0.0f, 0.0f, 0.0f, 1.0f};
+  // Laid over the scenery outside the play field, when the window shows some, under
+  // everything drawn at `shadeOrder` and above: the field's edge, where play is cut off,
+  // is then an edge the player sees. Clear (the default) lays nothing.
+  Color outsideShade{0.0f, 0.0f, 0.0f, 0.0f};
+  int shadeOrder = 0;
 };
 
 // The play field is a portrait frame this wide for its height. A wider window shows

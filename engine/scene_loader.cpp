@@ -153,13 +153,14 @@ class Loader : public BindContext, public SceneJson {
       if (s.contains("volume")) o.sound->volume = Number(s["volume"], path + "/sound/volume");
     }
     if (j.contains("camera")) {
-      const json& c = KeyedObject(j["camera"], path + "/camera", {"halfHeight", "background"});
+      const json& c = KeyedObject(j["camera"], path + "/camera", {"halfHeight", "background", "outsideShade"});
       o.camera = Camera{};
       if (c.contains("halfHeight")) {
         o.camera->halfHeight = Number(c["halfHeight"], path + "/camera/halfHeight");
         if (!(o.camera->halfHeight > 0.0f)) Fail(path + "/camera/halfHeight", "expected a number above 0");
       }
       if (c.contains("background")) o.camera->background = ReadColor(c["background"], path + "/camera/background");
+      if (c.contains("outsideShade")) ReadOutsideShade(*o.camera, c["outsideShade"], path + "/camera/outsideShade");
     }
     if (j.contains("clips")) ReadClips(o, j["clips"], path + "/clips");
     if (j.contains("animator")) ReadAnimator(o, j["animator"], path + "/animator");
@@ -167,6 +168,13 @@ class Loader : public BindContext, public SceneJson {
     if (j.contains("behaviours")) ReadBehaviours(o, j["behaviours"], path + "/behaviours");
     // Buttons name operations of behaviours, which must all exist first.
     if (o.collider) scene_->physics().Register(o);
+  }
+
+  void ReadOutsideShade(Camera& camera, const json& j, const std::string& path) {
+    KeyedObject(j, path, {"color", "order"});
+    if (!j.contains("color")) Fail(path + "/color", "missing: the shade's colour");
+    camera.outsideShade = ReadColor(j["color"], path + "/color");
+    if (j.contains("order")) camera.shadeOrder = Integer(j["order"], path + "/order");
   }
 
   void ReadAnchor(GameObject& o, const json& j, const std::string& path) {

@@ -111,7 +111,7 @@ size_t SceneRenderer::FirstSeen(const View& view) {
   return from;
 }
 
-void SceneRenderer::Draw(const Scene& scene, const View& view, Color background) {
+void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& camera) {
   itemsDrawn_ = 0;
   inField_ = false;
   drawn_.clear();
@@ -121,10 +121,15 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, Color background)
   const size_t from = FirstSeen(view);
   const int w = view.screen().width, h = view.screen().height;
   if (!coveredView_) {
-    const SDL_Color bg = ToColor(background);
+    const SDL_Color bg = ToColor(camera.background);
     AddRect({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, {bg.r, bg.g, bg.b, 255}, false, true);
   }
-  for (size_t i = from; i < items_.size(); ++i) DrawOne(items_[i], view);
+  bool shaded = !list_.field() || camera.outsideShade.a <= 0.0f;
+  for (size_t i = from; i < items_.size(); ++i) {
+    if (!shaded && items_[i].order >= camera.shadeOrder) shaded = ShadeOutside(camera.outsideShade, w, h);
+    DrawOne(items_[i], view);
+  }
+  if (!shaded) ShadeOutside(camera.outsideShade, w, h);
   std::string why;
   if (!player_->Play(list_, w, h, &why) && error_.empty()) error_ = why;
   PrepareHidden(scene, view);
@@ -145,6 +150,23 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
     // The same test the drawing makes: only a picture its clip scales is made once, ahead.
     if (reachW > w * 1.01f || reachH > h * 1.01f) pictures_->Prepare(s.image, reachW, reachH);
   }
+}
+
+bool SceneRenderer::ShadeOutside(Color shade, int w, int h) {
+  inField_ = false;
+  const SDL_Color c = ToColor(shade);
+  const SDL_Rect& f = *list_.field();
+  // The field as far as it is on the screen (a shaking camera moves it a little past).
+  const int x0 = std::clamp(f.x, 0, w), x1 = std::clamp(f.x + f.w, 0, w);
+  const int y0 = std::clamp(f.y, 0, h), y1 = std::clamp(f.y + f.h, 0, h);
+  // Above and below it across the whole width, then beside it: no pixel shaded twice.
+  const SDL_Rect parts[] = {{0, 0, w, y0}, {0, y1, w, h - y1}, {0, y0, x0, y1 - y0}, {x1, y0, w - x1, y1 - y0}};
+  for (const SDL_Rect& r : parts) {
+    if (r.w <= 0 || r.h <= 0) continue;
+    AddRect({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)}, c,
+            false);
+  }
+  return true;
 }
 
 void SceneRenderer::DrawOne(const Item& item, const View& view) {

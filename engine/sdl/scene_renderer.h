@@ -45,8 +45,9 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   // Draws into the current viewport, which is view.screen() pixels large, over the
-  // background colour (left out where an opaque picture fills the whole view).
-  void Draw(const Scene& scene, const View& view, Color background = {0.0f, 0.0f, 0.0f, 1.0f});
+  // camera's background colour (left out where an opaque picture fills the whole view),
+  // with the camera's shade over the scenery outside the field.
+  void Draw(const Scene& scene, const View& view, const Camera& camera = Camera{});
   // Whether the last frame's pictures covered the whole view with no gap.
   bool coveredView() const { return coveredView_; }
   // Items of the last frame left out under an opaque picture filling the view.
@@ -92,6 +93,8 @@ class SceneRenderer {
   // Lists `item` as part of the play or not, as the object being drawn is.
   void Add(DrawItem item);
   void DrawOne(const Item& item, const View& view);
+  // Lays `shade` over the screen outside the field; true.
+  bool ShadeOutside(Color shade, int w, int h);
   // The last drawn item as the field's clip leaves it (or not at all).
   void KeepLastInField();
   void DrawText(const GameObject& o, const View& view);

@@ -396,9 +396,9 @@ void SdlBackend::CheckVsync(float dt) {
 void SdlBackend::Draw(const Scene& scene, const View& view) {
   // The camera's background (or an opaque picture filling the view) covers the window.
   SDL_RenderSetViewport(renderer_, &viewport_);
-  Color bg{0.0f, 0.0f, 0.0f, 1.0f};
-  if (GameObject* cam = scene.mainCamera(); cam != nullptr && cam->camera) bg = cam->camera->background;
-  sceneRenderer_->Draw(scene, view, bg);
+  Camera camera;
+  if (GameObject* cam = scene.mainCamera(); cam != nullptr && cam->camera) camera = *cam->camera;
+  sceneRenderer_->Draw(scene, view, camera);
   if (error_.empty() && !sceneRenderer_->error().empty()) error_ = sceneRenderer_->error();
   platform_->SetFrameDrawn(true);
 }

@@ -7,11 +7,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 #include "aliens/object_pooler.h"
 #include "engine/engine.h"
@@ -195,6 +199,70 @@ TEST_P(FieldEdge, BoltsAndBurstsShowOnlyTheirPartInsideTheField) {
     const Changed across = Showing(o, Outside(0.1f), std::string(tag) + "-across");
     EXPECT_GT(across.inside, 0);
     EXPECT_EQ(across.outside, 0);
+  }
+}
+
+// The mean brightness of a rectangle of the picture, 0..255.
+double MeanBrightness(const engine::RgbImage& image, SDL_Rect r) {
+  SDL_Rect all{0, 0, image.width, image.height}, in{0, 0, 0, 0};
+  if (SDL_IntersectRect(&r, &all, &in) == SDL_FALSE) return 0.0;
+  double sum = 0.0;
+  for (int y = in.y; y < in.y + in.h; ++y) {
+    for (int x = in.x; x < in.x + in.w; ++x) {
+      const size_t p = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+      sum += image.pixels[p] + image.pixels[p + 1] + image.pixels[p + 2];
+    }
+  }
+  return sum / (3.0 * in.w * in.h);
+}
+
+// Bands `b` pixels deep on either side of a straight edge at `at` (a column, or a row),
+// along `from`..`to`: the one before it, then the one after.
+std::pair<SDL_Rect, SDL_Rect> Bands(bool columns, int at, int from, int to, int b) {
+  if (columns) return {{at - b, from, b, to - from}, {at, from, b, to - from}};
+  return {{from, at - b, to - from, b}, {from, at, to - from, b}};
+}
+
+// Where play is cut off the player sees an edge: the scenery outside the field is
+// dimmed from the field's edge on, and evenly: no brighter next to the field, where the
+// central picture reaches past it, than out where its dimmed copies lie.
+TEST_P(FieldEdge, TheSceneryOutsideTheFieldIsDimmedEvenlyFromTheFieldsEdge) {
+  const engine::RgbImage image = Drawn();
+  const std::optional<SDL_Rect>& field = backend->sceneRenderer().drawList().field();
+  const engine::View view = eng->scene()->view();
+  const bool wide = view.halfWidth() > view.fieldHalfWidth();
+  if (!field || (!wide && view.halfHeight() <= view.fieldHalfHeight())) GTEST_SKIP() << "no scenery beside the field";
+  const SDL_Rect f = *field;
+  constexpr int kBand = 12;
+  // Both edges of the field, and where the central picture meets its copies, if seen.
+  const int near[] = {wide ? f.x : f.y, wide ? f.x + f.w : f.y + f.h};
+  const int from = wide ? std::max(f.y, 0) : 0, to = wide ? std::min(f.y + f.h, image.height) : image.width;
+  // A band, and the single rows or columns either side: the shade starts right at the edge.
+  for (int i = 0; i < 2; ++i) {
+    for (const int band : {kBand, 1}) {
+      auto [before, after] = Bands(wide, near[i], from, to, band);
+      const double outside = MeanBrightness(image, i == 0 ? before : after);
+      const double inside = MeanBrightness(image, i == 0 ? after : before);
+      std::printf("%s edge %d, %d px: %.1f outside, %.1f inside\n", WindowName(GetParam()).c_str(), i, band, outside,
+                  inside);
+      EXPECT_LT(outside, 0.7 * inside) << "the scenery just outside the field's edge " << i << " is not dimmed";
+      EXPECT_GT(outside, 0.3 * inside) << "the scenery outside the field's edge " << i << " is blacked out";
+    }
+  }
+  const GameObject& bg = *eng->scene()->Find("bg");
+  const float half = 0.5f * (wide ? bg.sprite->size.x : bg.sprite->size.y);
+  const Vec2 c = bg.WorldPosition().xy();
+  for (const float sign : {-1.0f, 1.0f}) {
+    const Vec2 seam = view.WorldToScreen(wide ? Vec2{c.x + sign * half, c.y} : Vec2{c.x, c.y + sign * half});
+    const int at = static_cast<int>(std::lround(wide ? seam.x : seam.y));
+    if (at - kBand < 0 || at + kBand > (wide ? image.width : image.height)) continue;
+    auto [before, after] = Bands(wide, at, from, to, kBand);
+    const double centre = MeanBrightness(image, (sign < 0.0f) == wide ? after : before);
+    const double copy = MeanBrightness(image, (sign < 0.0f) == wide ? before : after);
+    std::printf("%s seam %+.0f: %.1f the centre picture, %.1f its copy\n", WindowName(GetParam()).c_str(), double{sign},
+                centre, copy);
+    EXPECT_GT(copy, 0.8 * centre) << "the dimmed copy of the picture is darker than the centre picture outside the field";
+    EXPECT_LT(copy, 1.25 * centre) << "the copy of the picture is brighter than the centre picture outside the field";
   }
 }
 
