@@ -18,6 +18,8 @@
 #include "bench/goal_table.h"
 #include "bench/session_run.h"
 #include "engine/sdl/raster_cache.h"
+#include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/text_cache.h"
 
 extern char** environ;
 
@@ -119,10 +121,10 @@ void SessionFrames(benchmark::State& state, const std::string& renderer, bool me
       state.counters[tag + "_p99_ms"] = p99 * 1e3;
       if (memory) {
         table.AtMost("4 session memory, peak, " + what + " " + Name(size), bench::Fixed(r.peakMegabytes, 1, "MB"),
-                     bench::Fixed(r.menuMegabytes, 1, "MB") + " (at the first menu frame)",
+                     bench::Fixed(r.menuMegabytes, 1, "MB") + " (the first menu frame drawn)",
                      r.peakMegabytes / r.menuMegabytes, 1.5);
         table.AtMost("4 session memory, live textures, " + what + " " + Name(size), bench::Fixed(r.liveMegabytes, 1, "MB"),
-                     bench::Fixed(r.budgetMegabytes, 1, "MB") + " (16 full-screen frames)",
+                     bench::Fixed(r.budgetMegabytes, 1, "MB") + " (" + std::to_string(engine::SvgTextureCache::kBudgetFrames + engine::TextCache::kBudgetFrames) + " full-screen frames)",
                      r.liveMegabytes / r.budgetMegabytes, 1.0);
       }
       std::error_code ec;

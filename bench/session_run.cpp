@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   int sinceResult = -1;  // frames since a run's result showed
   bool running = false;
   bool menuSeen = false;
+  bool measureMenu = false;
   int idle = 0;
   // TOLVARIN_SESSION_SHOTS=DIR keeps a few frames of the first shockwave as PNG, to look at.
   const char* shots = std::getenv("TOLVARIN_SESSION_SHOTS");
@@ -182,10 +184,9 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     if (scene == "start" && inScene == 20 && Shown(s, "skipB")) finger.Tap(s, s.Find("skipB")->WorldPosition().xy());
     if (scene == "testmode") {
       const bool menu = TestManager::state == 0 && !running && Shown(s, "gameButton");
-      if (menu && !menuSeen) {
-        menuSeen = true;
-        r.menuMegabytes = ResidentMegabytes();
-      }
+      // Read once that frame is drawn: the menu's own pictures are part of it.
+      measureMenu = menu && !menuSeen;
+      menuSeen = menuSeen || menu;
       if (menu && inScene > 30) {
         const bool game = r.gameRuns < opt.gameRuns;
         finger.Tap(s, s.Find(game ? "gameButton" : "testButton")->WorldPosition().xy());
@@ -222,9 +223,23 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     const bool goOn = eng.Frame();
     done();
     r.frames.push_back(Seconds(t0));
+    if (measureMenu) {
+      r.menuMegabytes = ResidentMegabytes();
+      measureMenu = false;
+    }
     if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr && r.frames.back() > 0.03) {
       std::fprintf(stderr, "frame %d %.1f ms: %s, %d frames in, state %d\n", frame, r.frames.back() * 1e3, scene.c_str(),
                    inScene, TestManager::state);
+    }
+    if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr) {
+      // Resident memory each time it moves by more than 4 MB, beside what the caches hold.
+      static double lastRss = 0;
+      const double rss = ResidentMegabytes();
+      if (std::fabs(rss - lastRss) > 4.0) {
+        std::fprintf(stderr, "rss %.1f MB at frame %d (%s, %d in, state %d) live %.1f MB\n", rss, frame, scene.c_str(), inScene,
+                     TestManager::state, (backend->pictures().liveBytes() + backend->texts().liveBytes()) / 1048576.0);
+        lastRss = rss;
+      }
     }
     if (!goOn || !eng.error().empty() || !backend->error().empty()) {
       r.error = !eng.error().empty() ? eng.error() : !backend->error().empty() ? backend->error() : "the game stopped";

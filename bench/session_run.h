@@ -25,7 +25,7 @@ class SessionRun {
     std::string error;  // "" when the session ran to its end
     std::vector<double> frames;  // seconds per frame, present included
     std::vector<double> floor;   // one blended full-screen copy and a present
-    double menuMegabytes = 0.0;  // resident at the first menu frame
+    double menuMegabytes = 0.0;  // resident once the first menu frame is drawn
     double peakMegabytes = 0.0;  // the most resident from the first frame on
     double liveMegabytes = 0.0;  // the most the picture and label caches held at once
     double budgetMegabytes = 0.0;

@@ -10,8 +10,9 @@ class GameObject;
 class ClipReach {
  public:
   // The largest world scale (x, y, as magnitudes) the clips of the object and of its
-  // parents can give it, never less than its scale now.
-  static Vec2 PeakScale(const GameObject& o);
+  // parents can give it, never less than its scale now. `scaled`, when given, tells
+  // whether any of those clips changes its scale at all.
+  static Vec2 PeakScale(const GameObject& o, bool* scaled = nullptr);
 };
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/scene.h"
 #include "engine/sdl/system_locale.h"
@@ -15,6 +18,17 @@ namespace engine {
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr int kLimiterFps = 60;
+
+// Pictures' pixels are large blocks made and let go all through a session. glibc would
+// raise its threshold for mapping blocks of their own after the first is let go, and
+// later ones, carved from the heap, would leave holes it cannot give back: the game's
+// memory would grow by the pictures it once held. A fixed threshold keeps every large
+// block in pages of its own, returned as soon as it goes.
+void ReturnLargeBlocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 bool IsSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
@@ -47,6 +61,7 @@ int SdlBackend::RenderDriverIndex(const std::string& name) {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options, std::string* error) {
+  ReturnLargeBlocks();
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   std::string why;
   if (!backend->Init(options, &why)) {

@@ -319,6 +319,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
   std::string unreadable;
   bool readable = ReadAll(file, svg, &unreadable);
   bool isSvg = false;
+  double took = 0.0;  // seconds the rasteriser took
   if (readable) {
     if (disk_ != nullptr && keep) surface = disk_->Load(svg, bw, bh);
     if (surface == nullptr) {
@@ -326,7 +327,9 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
       if (rw != nullptr) {
         // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
         isSvg = IMG_isSVG(rw) != 0;
+        const Uint64 start = SDL_GetPerformanceCounter();
         if (isSvg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
+        took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
         SDL_RWclose(rw);
       }
       if (surface != nullptr) {
@@ -334,7 +337,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         surface = rgba;
-        if (surface != nullptr && disk_ != nullptr && keep) disk_->Store(svg, bw, bh, surface);
+        if (surface != nullptr && disk_ != nullptr && keep) disk_->Store(svg, bw, bh, surface, took);
       }
     } else {
       isSvg = true;

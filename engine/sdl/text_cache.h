@@ -48,8 +48,9 @@ class TextCache {
   SDL_Texture* Texture(const Entry& e);
 
   // Full-screen RGBA frames that labels may add up to; past it, the labels shown
-  // longest ago go.
-  static constexpr int kBudgetFrames = 2;
+  // longest ago go. Counters make a label for every number they show, so the cache
+  // fills whatever it is given; one frame holds many screens of labels.
+  static constexpr int kBudgetFrames = 1;
   void SetWindow(int width, int height);
   size_t budgetBytes() const { return budget_; }
   size_t liveBytes() const { return live_; }

@@ -72,7 +72,7 @@ TEST(SvgTextureCache, PastTheBudgetThePictureUsedLongestAgoGoes) {
   auto backend = sdltest::MakeBackend("budget");
   ASSERT_TRUE(backend);
   SvgTextureCache& pictures = backend->pictures();
-  pictures.SetWindow(40, 40, 0);  // 14 x 40 x 40 x 4 = 89,600 bytes; nothing over 60
+  pictures.SetWindow(40, 40, 0);  // 10 x 40 x 40 x 4 = 64,000 bytes; nothing over 60
   const std::string old = sdltest::Fixtures() + "/pictures/ship.svg";
   const std::string ring = sdltest::Fixtures() + "/pictures/ring.svg";
   ASSERT_NE(pictures.Get(old, 50.0f, 50.0f), nullptr);

@@ -76,7 +76,7 @@ TEST(RasterCache, AnEntryRelabelledToAnotherSizeOrPictureIsRefused) {
 // entry read since it was written counts as used then, and files not ours stay.
 TEST(RasterCache, PastItsBoundTheEntriesUsedLongestAgoGo) {
   const std::string dir = sdltest::TempDir("bound");
-  constexpr uint64_t kEntry = 40 + 16 * 16 * 4;
+  constexpr uint64_t kEntry = 48 + 16 * 16 * 4;
   engine::RasterCache cache(dir, 3 * kEntry + 10);
   fs::create_directories(dir);
   WriteAll(dir + "/notes.txt", std::string(4 * kEntry, 'x'));
@@ -105,6 +105,36 @@ TEST(RasterCache, PastItsBoundTheEntriesUsedLongestAgoGo) {
   SDL_FreeSurface(big);
   EXPECT_FALSE(fs::exists(cache.PathFor("<svg>big</svg>", 64, 64)));
   EXPECT_EQ(cache.evicted(), 1);
+}
+
+// What a picture took to make counts as later use: an old entry that was slow to make
+// outlasts newer ones made in no time, but not forever.
+TEST(RasterCache, AnEntrySlowToMakeOutlastsNewerCheapOnes) {
+  const std::string dir = sdltest::TempDir("costly");
+  constexpr uint64_t kEntry = 48 + 16 * 16 * 4;
+  engine::RasterCache cache(dir, 2 * kEntry + 10);
+  SDL_Surface* s = Pattern(16, 16);
+  const std::string slow = "<svg>slow</svg>", cheap = "<svg>cheap</svg>", next = "<svg>next</svg>";
+  const auto now = fs::file_time_type::clock::now();
+  cache.Store(slow, 16, 16, s, 0.5);  // 500 ms: 5,000 s of grace
+  fs::last_write_time(cache.PathFor(slow, 16, 16), now - std::chrono::seconds(600));
+  cache.Store(cheap, 16, 16, s, 0.001);
+  fs::last_write_time(cache.PathFor(cheap, 16, 16), now - std::chrono::seconds(60));
+  cache.Store(next, 16, 16, s, 0.001);
+  EXPECT_EQ(cache.evicted(), 1);
+  EXPECT_TRUE(fs::exists(cache.PathFor(slow, 16, 16)));
+  EXPECT_FALSE(fs::exists(cache.PathFor(cheap, 16, 16)));
+  EXPECT_TRUE(fs::exists(cache.PathFor(next, 16, 16)));
+  // Unused for longer than its grace, it goes before a cheap one used since.
+  fs::last_write_time(cache.PathFor(slow, 16, 16), now - std::chrono::hours(3));
+  cache.Store(cheap, 16, 16, s, 0.001);
+  SDL_FreeSurface(s);
+  EXPECT_EQ(cache.evicted(), 2);
+  EXPECT_FALSE(fs::exists(cache.PathFor(slow, 16, 16)));
+  EXPECT_TRUE(fs::exists(cache.PathFor(cheap, 16, 16)));
+  SDL_Surface* back = cache.Load(next, 16, 16);
+  EXPECT_NE(back, nullptr) << "entries written with their making time load back";
+  SDL_FreeSurface(back);
 }
 
 }  // namespace

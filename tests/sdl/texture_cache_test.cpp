@@ -147,7 +147,11 @@ TEST(RasterCache, ASecondStartReadsPicturesAndADamagedEntryIsMadeAgain) {
     ASSERT_NE(again->pictures().Get(file, 120.0f, 120.0f), nullptr);
     EXPECT_EQ(again->rasters().rejected(), 1);
     EXPECT_EQ(again->pictures().rasterisations(), 1);
-    EXPECT_EQ(sdltest::ReadText(kept), good);
+    // The same entry, but for the time it took to make (and so its checksum).
+    const std::string remade = sdltest::ReadText(kept);
+    ASSERT_EQ(remade.size(), good.size());
+    EXPECT_EQ(remade.substr(0, 32), good.substr(0, 32));
+    EXPECT_EQ(remade.substr(48), good.substr(48));
   }
 }
 
