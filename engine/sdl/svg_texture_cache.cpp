@@ -313,55 +313,51 @@ bool SvgTextureCache::IsUniform(const std::string& file) {
   return true;
 }
 
+SDL_Surface* SvgTextureCache::Rasterise(const std::string& file, int bw, int bh, bool keep) {
+  std::string svg, unreadable;
+  if (!ReadAll(file, svg, &unreadable)) return Refuse(file, unreadable);
+  if (disk_ != nullptr && keep) {
+    if (SDL_Surface* kept = disk_->Load(svg, bw, bh)) return kept;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (rw == nullptr) return Refuse(file, "not an SVG picture");
+  // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
+  const bool isSvg = IMG_isSVG(rw) != 0;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  SDL_Surface* surface = isSvg ? IMG_LoadSizedSVG_RW(rw, bw, bh) : nullptr;
+  const double took =
+      static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_RWclose(rw);
+  if (surface == nullptr) return Refuse(file, isSvg ? "not a readable SVG picture" : "not an SVG picture");
+  ++rasterisations_;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (rgba == nullptr) return Refuse(file, "not a readable SVG picture");
+  if (disk_ != nullptr && keep) disk_->Store(svg, bw, bh, rgba, took);
+  return rgba;
+}
+
+SDL_Surface* SvgTextureCache::Refuse(const std::string& file, const std::string& why) {
+  error_ = file + ": " + why;
+  failed_[file] = error_;
+  return nullptr;
+}
+
 const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
-  std::string svg;
-  SDL_Surface* surface = nullptr;
-  std::string unreadable;
-  bool readable = ReadAll(file, svg, &unreadable);
-  bool isSvg = false;
-  double took = 0.0;  // seconds the rasteriser took
-  if (readable) {
-    if (disk_ != nullptr && keep) surface = disk_->Load(svg, bw, bh);
-    if (surface == nullptr) {
-      SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-      if (rw != nullptr) {
-        // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
-        isSvg = IMG_isSVG(rw) != 0;
-        const Uint64 start = SDL_GetPerformanceCounter();
-        if (isSvg) surface = IMG_LoadSizedSVG_RW(rw, bw, bh);
-        took = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-        SDL_RWclose(rw);
-      }
-      if (surface != nullptr) {
-        ++rasterisations_;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        surface = rgba;
-        if (surface != nullptr && disk_ != nullptr && keep) disk_->Store(svg, bw, bh, surface, took);
-      }
-    } else {
-      isSvg = true;
-    }
-  }
-  if (surface == nullptr) {
-    std::string why = !readable ? unreadable : !isSvg ? "not an SVG picture" : "not a readable SVG picture";
-    error_ = file + ": " + why;
-    failed_[file] = error_;
-    return nullptr;
-  }
+  SDL_Surface* surface = Rasterise(file, bw, bh, keep);
+  if (surface == nullptr) return nullptr;
   Entry e;
   Inspect(surface, e.opaque, e.uniform, e.color);
   // Not one colour at this size, so at none: no look needed later.
   if (!e.uniform) probed_.emplace(file, false);
   e.width = surface->w;
   e.height = surface->h;
+  if (!e.opaque) e.runs = PixelRuns::Of(*surface);
   if (keepPixels_) {
     // Painted from its pixels; a texture only if something asks for one.
     e.source = surface;
-    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
   } else {
-    // Where it holds colour: the renderer draws only those parts of a sparse picture.
-    if (!e.opaque) e.runs = PixelRuns::Of(*surface);
+    // Where it holds colour (the runs): the renderer draws only those parts of a sparse picture.
     e.texture = MakeTexture(surface, e.opaque);
     if (surface->w * surface->h <= kKeepSourceUpTo && e.texture != nullptr) {
       e.source = surface;
@@ -369,8 +365,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int
       SDL_FreeSurface(surface);
     }
     if (e.texture == nullptr) {
-      error_ = file + ": cannot make a texture: " + SDL_GetError();
-      failed_[file] = error_;
+      Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
       return nullptr;
     }
   }

@@ -120,6 +120,11 @@ class SvgTextureCache {
   const Entry* Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it);
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
+  // The picture's pixels at w x h, from the disk cache where kept, else rasterised (and
+  // kept when `keep`); nullptr once the file is refused.
+  SDL_Surface* Rasterise(const std::string& file, int w, int h, bool keep);
+  // Notes why `file` cannot be drawn, so it is not tried again.
+  SDL_Surface* Refuse(const std::string& file, const std::string& why);
   void Release(Entry& e);
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
