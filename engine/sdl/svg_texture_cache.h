@@ -54,7 +54,7 @@ class SvgTextureCache {
   static constexpr int kMaxSide = 4096;
   // Full-screen RGBA frames that everything kept may add up to: at 1080x1920 a game
   // scene's pictures, the shockwave's included, fit in 10.
-  static constexpr int kBudgetFrames = 10;
+  static constexpr int kBudgetFrames = 12;
   // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
   // The ladder's step at least `pixels`: 1.25x apart.
