@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the arm64 build that replays the recordings needs: Debian's cross
-# compiler, the arm64 OpenSSL headers through multiarch, qemu to run arm64 programs here; and
+# compiler, the arm64 OpenSSL headers and C++ library through multiarch (qemu runs the
+# arm64 programs here against them); and
 # xdotool and Xvfb for driving the real program by hand. Box2D is built from Debian's
 # source package for arm64 without fused multiply-adds (Debian's arm64 library has them,
 # and an ulp there can move a contact); it is kept in ~/.cache/tolvarin-cross. Prints the
@@ -16,7 +17,7 @@ fi
 apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 
 packages=(g++-aarch64-linux-gnu qemu-user-static xdotool xvfb dpkg-dev cmake
-  libbox2d-dev libssl-dev:arm64 nlohmann-json3-dev)
+  libbox2d-dev libssl-dev:arm64 libstdc++6:arm64 nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
