@@ -171,6 +171,8 @@ void Start() {
   // The shockwave's picture is several times the screen: made a band at a time during
   // the run, it is ready when the run ends instead of holding that frame for long.
   options.pictureWorkMs = 4.0;
+  // The page runs on one thread: pictures are made on the frame, within that budget.
+  options.pictureThreads = 0;
 
   auto* g = new WebGame();
   std::string error;

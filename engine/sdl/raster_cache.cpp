@@ -209,6 +209,7 @@ void RasterCache::Store(const std::string& svg, int w, int h, const SDL_Surface*
   head.makeMicros = static_cast<uint32_t>(std::clamp(makeSeconds * 1e6, 0.0, 4e9));
   head.checksum = Checksum(head, pixels, bytes);
   if (!Write(PathFor(svg, w, h), &head, sizeof head, pixels, bytes)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!counted_) {
     // Counted once (this entry included); later stores add to the count.
     counted_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include <SDL.h>
@@ -15,7 +17,8 @@ namespace engine {
 // sizes, the SVG's hash and the pixels): a damaged or foreign entry is ignored, and
 // rasterising anew writes it again. The folder is bounded: once a store takes it past
 // the limit, the entries used longest ago go, where each millisecond a picture took to
-// make counts as kGracePerMilli of more recent use (so the costly ones stay).
+// make counts as kGracePerMilli of more recent use (so the costly ones stay). Pictures
+// are loaded and stored from several threads at once.
 class RasterCache {
  public:
   static constexpr uint64_t kDefaultLimit = uint64_t{64} << 20;  // bytes
@@ -50,12 +53,13 @@ class RasterCache {
 
   std::string dir_;
   uint64_t limit_;
+  std::mutex mutex_;  // for the count of bytes and the trimming
   // Bytes in the folder as far as this process knows; counted on the first store.
   uint64_t total_ = 0;
   bool counted_ = false;
-  int loaded_ = 0;
-  int rejected_ = 0;
-  int evicted_ = 0;
+  std::atomic<int> loaded_{0};
+  std::atomic<int> rejected_{0};
+  std::atomic<int> evicted_{0};
 };
 
 }  // namespace engine

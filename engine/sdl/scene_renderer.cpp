@@ -118,6 +118,7 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& cam
   list_.Clear();
   list_.SetField(FieldOf(view));
   Collect(scene);
+  if (pictures_->offFrame()) AskUnheld(view);
   const size_t from = FirstSeen(view);
   const int w = view.screen().width, h = view.screen().height;
   if (!coveredView_) {
@@ -135,20 +136,65 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& cam
   PrepareHidden(scene, view);
 }
 
+Vec2 SceneRenderer::ReachOf(const GameObject& o, float ppu) {
+  const Sprite& s = *o.sprite;
+  const Vec2 peak = ClipReach::PeakScale(o);
+  return {std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu};
+}
+
 void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
+  const bool offFrame = pictures_->offFrame();
   // A look twice a second is soon enough: the pictures wait for a later event.
-  if (pictures_->workBudget() <= 0.0 || framesToPrepare_-- > 0) return;
+  if ((!offFrame && pictures_->workBudget() <= 0.0) || framesToPrepare_-- > 0) return;
   framesToPrepare_ = 30;
   const float ppu = view.pixelsPerUnit();
+  hidden_.clear();
   for (const GameObject* o : scene.objects()) {
     if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
-    const Sprite& s = *o->sprite;
-    const Vec3 scale = o->WorldScale();
-    const Vec2 peak = ClipReach::PeakScale(*o);
-    const float w = std::fabs(s.size.x * scale.x) * ppu, h = std::fabs(s.size.y * scale.y) * ppu;
-    const float reachW = std::fabs(s.size.x) * peak.x * ppu, reachH = std::fabs(s.size.y) * peak.y * ppu;
-    // The same test the drawing makes: only a picture its clip scales is made once, ahead.
-    if (reachW > w * 1.01f || reachH > h * 1.01f) pictures_->Prepare(s.image, reachW, reachH);
+    const Placement p = Place(*o, view);
+    const Vec2 reach = ReachOf(*o, ppu);
+    const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
+    // The same test the drawing makes: with a work budget only a picture its clip scales
+    // up is made once, ahead; off the frame every hidden picture is.
+    if (!offFrame && !swept) continue;
+    hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});
+  }
+  // The largest first: they cost the most to make when shown, and the budget may not
+  // have room for all.
+  std::stable_sort(hidden_.begin(), hidden_.end(), [](const Hidden& a, const Hidden& b) { return a.area > b.area; });
+  for (const Hidden& h : hidden_) {
+    if (offFrame) {
+      pictures_->MakeAhead(*h.image, h.w, h.h, h.reachW, h.reachH);
+    } else {
+      pictures_->Prepare(*h.image, h.reachW, h.reachH);
+    }
+  }
+}
+
+void SceneRenderer::AskUnheld(const View& view) {
+  const bool clipped = list_.field().has_value();
+  // What lies under the last picture that may fill the view is not asked for.
+  size_t from = 0;
+  for (size_t i = items_.size(); i-- > 0;) {
+    const Item& item = items_[i];
+    if (item.kind == Kind::Sprite && !(clipped && item.inField) && FillsView(*item.object, view)) {
+      from = i;
+      break;
+    }
+  }
+  const float ppu = view.pixelsPerUnit();
+  for (size_t i = from; i < items_.size(); ++i) {
+    const GameObject& o = *items_[i].object;
+    if (items_[i].kind == Kind::Sprite && !o.sprite->image.empty() && !pictures_->Holds(o.sprite->image)) {
+      const Placement p = Place(o, view);
+      if (!Shows(o, view, p)) continue;
+      const Vec2 reach = ReachOf(o, ppu);
+      pictures_->Want(o.sprite->image, p.w, p.h, reach.x, reach.y);
+    } else if (items_[i].kind == Kind::Particles && !o.particles->settings.image.empty()) {
+      const ParticleSystem::Settings& st = o.particles->settings;
+      const float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;
+      if (!pictures_->Holds(st.image)) pictures_->Want(st.image, largest, largest);
+    }
   }
 }
 
@@ -217,18 +263,21 @@ SceneRenderer::Placement SceneRenderer::Place(const GameObject& o, const View& v
   return p;
 }
 
-bool SceneRenderer::CoversView(const GameObject& o, const View& view) {
+bool SceneRenderer::FillsView(const GameObject& o, const View& view) const {
   const Sprite& s = *o.sprite;
   if (s.image.empty() || s.additive || s.color.a < 1.0f) return false;
   const Placement p = Place(o, view);
   if (p.angle != 0.0) return false;
   const float sw = static_cast<float>(view.screen().width);
   const float sh = static_cast<float>(view.screen().height);
-  if (p.screen.x - p.w * 0.5f > 0.0f || p.screen.x + p.w * 0.5f < sw || p.screen.y - p.h * 0.5f > 0.0f ||
-      p.screen.y + p.h * 0.5f < sh) {
-    return false;
-  }
-  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h);
+  return !(p.screen.x - p.w * 0.5f > 0.0f || p.screen.x + p.w * 0.5f < sw || p.screen.y - p.h * 0.5f > 0.0f ||
+           p.screen.y + p.h * 0.5f < sh);
+}
+
+bool SceneRenderer::CoversView(const GameObject& o, const View& view) {
+  if (!FillsView(o, view)) return false;
+  const Placement p = Place(o, view);
+  const SvgTextureCache::Entry* e = pictures_->Get(o.sprite->image, p.w, p.h);
   return e != nullptr && e->opaque;
 }
 
@@ -241,15 +290,19 @@ void SceneRenderer::KeepDrawn(const GameObject& o, const Placement& p) {
   drawn_.push_back({Kind::Sprite, &o, {p.screen.x - ew, p.screen.y - eh, 2.0f * ew, 2.0f * eh}, s.color.a, s.image});
 }
 
+bool SceneRenderer::Shows(const GameObject& o, const View& view, const Placement& p) {
+  const float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
+  if (o.sprite->color.a <= 0.0f || !Visible(view, p.center, radius)) return false;
+  if (p.w < 0.5f || p.h < 0.5f) return false;
+  // Turned, it reaches at most its half diagonal from its centre.
+  const float reach = 0.5f * std::sqrt(p.w * p.w + p.h * p.h);
+  return OnScreen(view, p.screen.x - reach, p.screen.y - reach, 2.0f * reach, 2.0f * reach);
+}
+
 void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
   const Sprite& s = *o.sprite;
   const Placement p = Place(o, view);
-  const float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
-  if (s.color.a <= 0.0f || !Visible(view, p.center, radius)) return;
-  if (p.w < 0.5f || p.h < 0.5f) return;
-  // Turned, it reaches at most its half diagonal from its centre.
-  const float reach = 0.5f * std::sqrt(p.w * p.w + p.h * p.h);
-  if (!OnScreen(view, p.screen.x - reach, p.screen.y - reach, 2.0f * reach, 2.0f * reach)) return;
+  if (!Shows(o, view, p)) return;
   if (keepDrawn_) KeepDrawn(o, p);
   const SDL_Color tint = ToColor(s.color);
   if (s.image.empty()) {
@@ -264,9 +317,8 @@ void SceneRenderer::DrawSprite(const GameObject& o, const View& view) {
 void SceneRenderer::AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu) {
   const Sprite& s = *o.sprite;
   // A clip that scales it: made once at the largest size the clip shows it at.
-  const Vec2 peak = ClipReach::PeakScale(o);
-  const SvgTextureCache::Entry* e =
-      pictures_->Get(s.image, p.w, p.h, std::fabs(s.size.x) * peak.x * ppu, std::fabs(s.size.y) * peak.y * ppu);
+  const Vec2 reach = ReachOf(o, ppu);
+  const SvgTextureCache::Entry* e = pictures_->Get(s.image, p.w, p.h, reach.x, reach.y);
   if (e == nullptr) {
     if (error_.empty()) error_ = pictures_->error();
     return;

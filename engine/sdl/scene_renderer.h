@@ -85,7 +85,13 @@ class SceneRenderer {
   void Collect(const Scene& scene);
   size_t FirstSeen(const View& view);
   Placement Place(const GameObject& o, const View& view) const;
+  // Whether the sprite is an opaque picture over the whole view (its picture not looked at).
+  bool FillsView(const GameObject& o, const View& view) const;
   bool CoversView(const GameObject& o, const View& view);
+  // Whether a sprite placed at `p` shows at all: seen, on the screen, a pixel or more.
+  static bool Shows(const GameObject& o, const View& view, const Placement& p);
+  // The largest its clips show a sprite, in pixels.
+  static Vec2 ReachOf(const GameObject& o, float ppu);
   void KeepDrawn(const GameObject& o, const Placement& p);
   void DrawSprite(const GameObject& o, const View& view);
   void AddPicture(const GameObject& o, const Placement& p, SDL_Color tint, float ppu);
@@ -99,9 +105,12 @@ class SceneRenderer {
   void KeepLastInField();
   void DrawText(const GameObject& o, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
-  // Hands the pictures cache the hidden pictures its clips will scale up, to be made
-  // ahead of their first showing (with a work budget only).
+  // Hands the pictures cache the pictures of hidden sprites, to be made ahead of their
+  // first showing: off the frame all of them, with a work budget those a clip scales up.
   void PrepareHidden(const Scene& scene, const View& view);
+  // Off the frame: asks at once for every picture this frame shows and holds at no size,
+  // so they are made side by side.
+  void AskUnheld(const View& view);
 
   SDL_Renderer* renderer_;
   SvgTextureCache* pictures_;
@@ -118,6 +127,12 @@ class SceneRenderer {
   bool inField_ = false;  // the object being drawn is part of the play
   bool keepDrawn_ = false;
   int framesToPrepare_ = 0;
+  struct Hidden {
+    const std::string* image;
+    float w, h, reachW, reachH;
+    float area;  // pixels of the largest it is shown
+  };
+  std::vector<Hidden> hidden_;  // PrepareHidden's, kept for its storage
   std::vector<DrawnItem> drawn_;
 };
 

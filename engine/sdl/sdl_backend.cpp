@@ -162,6 +162,7 @@ bool SdlBackend::MakeDrawing(const SdlBackendOptions& options, std::string* erro
   rasters_ = std::make_unique<RasterCache>(rasterDir);
   pictures_ = std::make_unique<SvgTextureCache>(renderer_, rasters_.get());
   pictures_->SetWorkBudget(options.pictureWorkMs);
+  pictures_->MakeOffFrame(options.pictureThreads);
   texts_ = std::make_unique<TextCache>(renderer_, options.font, options.boldFont);
   if (!texts_->ok()) {
     *error = texts_->error();

@@ -59,6 +59,9 @@ struct SdlBackendOptions {
   // Milliseconds a frame may spend making large pictures ahead of their first showing
   // (SvgTextureCache::Prepare); 0 makes each when it is first drawn.
   double pictureWorkMs = 0.0;
+  // Threads that make pictures off the frame (SvgTextureCache::MakeOffFrame); 0 makes
+  // them on the frame. A browser build without threads makes them on the frame.
+  int pictureThreads = 2;
   // Where rasterised pictures are kept between runs: unset is "pictures" in the cache
   // folder, "" keeps none.
   std::optional<std::string> pictureCacheDir;

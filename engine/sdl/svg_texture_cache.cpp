@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include <SDL_image.h>
 #include "engine/data_limits.h"
 #include "engine/regular_file.h"
 #include "engine/sdl/raster_cache.h"
 #include "engine/sdl/software_canvas.h"
 #include "engine/sdl/strip_picture.h"
+#include "engine/sdl/texture_upload.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ constexpr uint64_t kKeepFrames = 600;   // ten seconds unused at 60 fps
 constexpr size_t kTrimAbove = 128;      // only trim once the cache has grown
 constexpr int kSteadyFrames = 3;        // asked at one size this long: made at that size
 constexpr int kProbeAbove = 256;        // pictures this large are checked for a plain colour
-constexpr int kProbeSide = 32;
+constexpr int kProbeSide = PictureMaker::kProbeSide;
 
 bool ReadAll(const std::string& file, std::string& out, std::string* why) {
   std::optional<std::string> bytes = RegularFile::Read(file, DataLimits::kMediaBytes, why);
@@ -28,29 +28,22 @@ bool ReadAll(const std::string& file, std::string& out, std::string* why) {
   return true;
 }
 
-// Looks at every pixel (ARGB8888): fully opaque throughout, and one colour throughout.
-void Inspect(const SDL_Surface* s, bool& opaque, bool& uniform, SDL_Color& color) {
-  const auto* first = static_cast<const Uint32*>(s->pixels);
-  const Uint32 ref = s->w > 0 && s->h > 0 ? first[0] : 0u;
-  Uint32 all = 0xff000000u, differ = 0;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      all &= row[x];
-      differ |= row[x] ^ ref;
-    }
-  }
-  opaque = (all & 0xff000000u) == 0xff000000u;
-  uniform = differ == 0;
-  color = {static_cast<Uint8>(ref >> 16), static_cast<Uint8>(ref >> 8), static_cast<Uint8>(ref), static_cast<Uint8>(ref >> 24)};
-}
-
 }  // namespace
+
+SvgTextureCache::SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk) : renderer_(renderer), disk_(disk) {}
 
 SvgTextureCache::~SvgTextureCache() { Clear(); }
 
+void SvgTextureCache::MakeOffFrame(int threads) {
+  workers_ = PictureWorkers::Start(threads, disk_);
+}
+
 void SvgTextureCache::Clear() {
   strips_.clear();
+  if (workers_ != nullptr) workers_->Clear();
+  asked_.clear();
+  aheadGone_.clear();
+  arriving_.clear();
   for (auto& [key, e] : entries_) Release(e);
   for (auto& [key, e] : uniform_) Release(e);
   for (auto& [key, e] : resized_) Release(e);
@@ -66,10 +59,7 @@ void SvgTextureCache::Clear() {
 size_t SvgTextureCache::Bytes(const Entry& e) {
   size_t n = 0;
   if (e.texture != nullptr) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
-  if (e.source != nullptr) {
-    const size_t pixels = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
-    n += e.tinted != nullptr ? 2u * pixels : pixels;
-  }
+  if (e.source != nullptr) n += static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
   return n;
 }
 
@@ -100,16 +90,23 @@ void SvgTextureCache::Capped(float& w, float& h) const {
 }
 
 void SvgTextureCache::KeepWithinBudget(size_t incoming) {
+  // What was not drawn for a while goes first (used longest ago first), then what was
+  // made ahead and not shown yet (the smallest, quickest to make again, first), then
+  // what was drawn lately; never what this frame draws.
+  auto rank = [&](const Entry& e) { return e.unseen ? 1 : e.lastUsed + kIdleFrames < frame_ ? 0 : 2; };
+  auto before = [&](const Entry& a, const Entry& b) {
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return ra == 1 ? Bytes(a) < Bytes(b) : a.lastUsed < b.lastUsed;
+  };
   while (live_ + incoming > budget_) {
-    auto oldest = entries_.end();
+    auto first = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->second.lastUsed < frame_ && (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed)) {
-        oldest = it;
-      }
+      if (it->second.lastUsed >= frame_ && !it->second.unseen) continue;
+      if (first == entries_.end() || before(it->second, first->second)) first = it;
     }
-    // What this frame draws stays, even over the budget.
-    if (oldest == entries_.end()) return;
-    Drop(oldest);
+    if (first == entries_.end()) return;
+    Drop(first);
   }
 }
 
@@ -121,6 +118,8 @@ std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache
     Release(r->second);
     r = resized_.erase(r);
   }
+  // Made ahead and never shown: not made ahead again, to go the same way.
+  if (it->second.unseen) aheadGone_[it->first] = true;
   Release(it->second);
   --perFile_[std::get<0>(it->first)];
   return entries_.erase(it);
@@ -129,14 +128,13 @@ std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache
 void SvgTextureCache::Release(Entry& e) {
   live_ -= std::min(live_, Bytes(e));
   if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
-  if (e.tinted != nullptr) SDL_DestroyTexture(e.tinted);
   if (e.source != nullptr) SDL_FreeSurface(e.source);
   e = Entry{};
 }
 
 SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
   SDL_Texture* texture = nullptr;
-  if (opaque) {
+  if (opaque && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
     // Without alpha the renderer copies it row by row onto the screen.
     if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
       texture = SDL_CreateTextureFromSurface(renderer_, rgb);
@@ -159,40 +157,6 @@ SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
     }
   }
   return e.texture;
-}
-
-SDL_Texture* SvgTextureCache::Tinted(const Entry& entry, SDL_Color tint) {
-  auto& e = const_cast<Entry&>(entry);
-  if (e.source == nullptr) return nullptr;
-  if (e.tinted != nullptr && e.tintedAs.r == tint.r && e.tintedAs.g == tint.g && e.tintedAs.b == tint.b &&
-      e.tintedAs.a == tint.a) {
-    return e.tinted;
-  }
-  if (e.tinted == nullptr) {
-    e.tinted = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, e.source->w, e.source->h);
-    if (e.tinted == nullptr) return nullptr;
-    const size_t bytes = static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
-    KeepWithinBudget(bytes);
-    Hold(bytes);
-  }
-  void* out = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(e.tinted, nullptr, &out, &pitch) != 0) return nullptr;
-  // As the renderer's colour and alpha modulation would do it, once.
-  const Uint32 tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
-  for (int y = 0; y < e.source->h; ++y) {
-    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(e.source->pixels) + y * e.source->pitch);
-    auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + y * pitch);
-    for (int x = 0; x < e.source->w; ++x) {
-      const Uint32 p = in[x];
-      const Uint32 a = ((p >> 24) * ta) / 255u, r = (((p >> 16) & 0xffu) * tr) / 255u;
-      const Uint32 g = (((p >> 8) & 0xffu) * tg) / 255u, b = ((p & 0xffu) * tb) / 255u;
-      to[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
-  SDL_UnlockTexture(e.tinted);
-  e.tintedAs = tint;
-  return e.tinted;
 }
 
 int SvgTextureCache::Bucket(float pixels) {
@@ -221,33 +185,21 @@ int SvgTextureCache::Exact(float pixels) {
 const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, float w, float h, float reachW,
                                                    float reachH) {
   if (failed_.count(file) != 0u) return nullptr;
-  if (reachW > w * 1.01f || reachH > h * 1.01f) {
-    // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
-    const Key key = ReachKey(file, reachW, reachH);
-    if (auto it = entries_.find(key); it != entries_.end()) {
-      it->second.lastUsed = frame_;
-      return &it->second;
-    }
-    if (auto job = strips_.find(key); job != strips_.end()) {
-      job->second->Finish();
-      if (const Entry* made = Adopt(job)) return made;
-    }
-    return Make(file, std::get<1>(key), std::get<2>(key), true);
-  }
+  // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
+  if (reachW > w * 1.01f || reachH > h * 1.01f) return Obtain(ReachKey(file, reachW, reachH), true);
   Capped(w, h);
   const int ew = Exact(w);
   const int eh = Exact(h);
-  if (std::max(ew, eh) >= kProbeAbove && IsUniform(file)) {
+  // Off the frame, the first look for a plain colour is part of making the picture.
+  const bool look = workers_ == nullptr || probed_.count(file) != 0u;
+  if (std::max(ew, eh) >= kProbeAbove && look && IsUniform(file)) {
     Entry& u = uniform_[file];
     u.lastUsed = frame_;
     return &u;
   }
   if (failed_.count(file) != 0u) return nullptr;
   const Key exact{file, ew, eh};
-  if (auto it = entries_.find(exact); it != entries_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
+  if (auto it = entries_.find(exact); it != entries_.end()) return Use(it->second);
   // A size asked for frame after frame is steady: make the picture at exactly that size.
   Streak& streak = streaks_[exact];
   streak.frames = streak.lastFrame + 1 == frame_ ? streak.frames + 1 : (streak.lastFrame == frame_ ? streak.frames : 1);
@@ -255,17 +207,263 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
   const bool first = perFile_[file] == 0;
   if (first || streak.frames >= kSteadyFrames) {
     streaks_.erase(exact);
-    return Make(file, ew, eh, true);
+    return Obtain(exact, true);
   }
   float rw = w * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h), rh = h * static_cast<float>(Rung(std::max(w, h))) / std::max(w, h);
   Capped(rw, rh);
-  const Key bucket{file, Exact(rw), Exact(rh)};
-  if (auto it = entries_.find(bucket); it != entries_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
   // Passing through: not worth a place on disk.
-  return Make(file, std::get<1>(bucket), std::get<2>(bucket), false);
+  return Obtain(Key{file, Exact(rw), Exact(rh)}, false);
+}
+
+SvgTextureCache::Entry* SvgTextureCache::Use(Entry& e) {
+  e.lastUsed = frame_;
+  e.unseen = false;
+  return &e;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Obtain(const Key& key, bool keep) {
+  if (auto it = entries_.find(key); it != entries_.end()) return Use(it->second);
+  const std::string& file = std::get<0>(key);
+  if (auto job = strips_.find(key); job != strips_.end()) {
+    job->second->Finish();
+    if (const Entry* made = Adopt(job)) return made;
+  }
+  if (workers_ == nullptr) return Make(file, std::get<1>(key), std::get<2>(key), keep);
+  if (asked_.count(key) != 0u) {
+    // Asked before: it may be made by now.
+    Collect();
+    if (auto it = entries_.find(key); it != entries_.end()) return Use(it->second);
+    if (failed_.count(file) != 0u) return nullptr;
+  }
+  if (auto up = arriving_.find(key); up != arriving_.end()) {
+    // On its way to its texture: finished now only when nothing else can stand in.
+    up->second.ahead = false;
+    if (const Entry* near = Nearest(file, std::get<1>(key), std::get<2>(key))) return near;
+    return Arrived(key, true);
+  }
+  // Drawn scaled from the nearest size held until this one is made.
+  const Entry* near = Nearest(file, std::get<1>(key), std::get<2>(key));
+  PictureJob job = JobFor(key, keep);
+  job.waitedFor = near == nullptr;
+  workers_->Request(key, job, false);
+  asked_[key] = false;
+  if (near != nullptr) return near;
+  ++waited_;
+  MadePicture made = workers_->Await(key, job);
+  asked_.erase(key);
+  return TakeIn(key, std::move(made), false, true);
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Nearest(const std::string& file, int w, int h) {
+  Entry* best = nullptr;
+  double bestOff = 0.0;
+  for (auto it = entries_.lower_bound(Key{file, 0, 0}); it != entries_.end() && std::get<0>(it->first) == file; ++it) {
+    const Entry& e = it->second;
+    const double off = std::fabs(std::log(static_cast<double>(e.width) * static_cast<double>(e.height) /
+                                          (static_cast<double>(w) * static_cast<double>(h))));
+    if (best == nullptr || off < bestOff) {
+      best = &it->second;
+      bestOff = off;
+    }
+  }
+  return best != nullptr ? Use(*best) : nullptr;
+}
+
+PictureJob SvgTextureCache::JobFor(const Key& key, bool keep) {
+  PictureJob job;
+  job.file = std::get<0>(key);
+  job.width = std::get<1>(key);
+  job.height = std::get<2>(key);
+  job.keep = keep;
+  job.probe = std::max(job.width, job.height) >= kProbeAbove && probed_.count(job.file) == 0u;
+  job.forTexture = !keepPixels_;
+  return job;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::TakeIn(const Key& key, MadePicture made, bool ahead, bool now) {
+  const std::string& file = std::get<0>(key);
+  if (!made.error.empty()) {
+    Refuse(file, made.error);
+    return nullptr;
+  }
+  rasterisations_ += made.rasterisations;
+  if (made.plainColour) {
+    // Kept as its colour (and a small texture for turned copies), at every size.
+    Entry u;
+    if (!Fill(u, made, file)) return nullptr;
+    Hold(Bytes(u));
+    probed_[file] = true;
+    Release(uniform_[file]);
+    uniform_[file] = u;
+    return Use(uniform_[file]);
+  }
+  if (auto it = entries_.find(key); it != entries_.end()) return Use(it->second);
+  const size_t bytes = static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4u;
+  // Made ahead: asked again later when there is no room now.
+  if (ahead && !RoomAhead(bytes, true)) return nullptr;
+  Entry e;
+  if (keepPixels_ || now) {
+    if (!Fill(e, made, file)) return nullptr;
+    return Admit(key, e, ahead);
+  }
+  // Its texture filled a band at a time over the next frames (Arrive).
+  Describe(e, made, file);
+  std::unique_ptr<TextureUpload> upload = TextureUpload::Start(renderer_, made.TakePixels());
+  if (upload == nullptr) {
+    Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  KeepWithinBudget(bytes);
+  Hold(bytes);
+  arriving_[key] = Arriving{e, ahead, std::move(upload)};
+  return nullptr;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Admit(const Key& key, const Entry& e, bool ahead, bool held) {
+  ++perFile_[std::get<0>(key)];
+  if (!held) {
+    // Room is made first, so the bytes held never pass the budget while older ones can go.
+    KeepWithinBudget(Bytes(e));
+    Hold(Bytes(e));
+  }
+  Entry& kept = entries_.insert_or_assign(key, e).first->second;
+  if (!ahead) return Use(kept);
+  // Not shown yet: the first to give way when room is needed.
+  kept.lastUsed = 0;
+  kept.unseen = true;
+  return &kept;
+}
+
+bool SvgTextureCache::RoomAhead(size_t bytes, bool make) {
+  // Beside what is held, or in place of what has not been drawn for a while, or of
+  // smaller pictures made ahead (quick to make when they show): never pushing out what a
+  // frame draws now.
+  auto idle = [&](const Entry& e) { return !e.unseen && e.lastUsed + kIdleFrames < frame_; };
+  auto smaller = [&](const Entry& e) { return e.unseen && Bytes(e) < bytes; };
+  if (!make) {
+    size_t free = budget_ > live_ ? budget_ - live_ : 0u;
+    for (const auto& [key, e] : entries_) free += idle(e) || smaller(e) ? Bytes(e) : 0u;
+    return free >= bytes;
+  }
+  while (live_ + bytes > budget_) {
+    auto first = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      const Entry& e = it->second;
+      if (!idle(e) && !smaller(e)) continue;
+      // What was drawn longest ago first, then the largest of those made ahead.
+      if (first == entries_.end() || (idle(e) && (!idle(first->second) || e.lastUsed < first->second.lastUsed)) ||
+          (!idle(e) && !idle(first->second) && Bytes(e) > Bytes(first->second))) {
+        first = it;
+      }
+    }
+    if (first == entries_.end()) return false;
+    Drop(first);
+  }
+  return true;
+}
+
+bool SvgTextureCache::HeldNear(const Key& key) const {
+  const std::string& file = std::get<0>(key);
+  const int side = std::max(std::get<1>(key), std::get<2>(key));
+  // Within one and a half times: drawn scaled, it stands in well until the size is made.
+  auto near = [&](const Key& k) {
+    const int other = std::max(std::get<1>(k), std::get<2>(k));
+    return 3 * other >= 2 * side && 2 * other <= 3 * side;
+  };
+  for (auto it = entries_.lower_bound(Key{file, 0, 0}); it != entries_.end() && std::get<0>(it->first) == file; ++it) {
+    if (near(it->first)) return true;
+  }
+  for (auto it = asked_.lower_bound(Key{file, 0, 0}); it != asked_.end() && std::get<0>(it->first) == file; ++it) {
+    if (near(it->first)) return true;
+  }
+  for (auto it = arriving_.lower_bound(Key{file, 0, 0}); it != arriving_.end() && std::get<0>(it->first) == file; ++it) {
+    if (near(it->first)) return true;
+  }
+  return false;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Arrived(const Key& key, bool finish) {
+  auto it = arriving_.find(key);
+  if (it == arriving_.end()) return nullptr;
+  Arriving& a = it->second;
+  if (finish) a.upload->Finish();
+  if (a.upload->failed()) {
+    const size_t bytes = static_cast<size_t>(a.entry.width) * static_cast<size_t>(a.entry.height) * 4u;
+    live_ -= std::min(live_, bytes);
+    Refuse(std::get<0>(key), std::string("cannot make a texture: ") + SDL_GetError());
+    arriving_.erase(it);
+    return nullptr;
+  }
+  if (!a.upload->done()) return nullptr;
+  Entry e = a.entry;
+  e.texture = a.upload->TakeTexture();
+  const bool ahead = a.ahead;
+  arriving_.erase(it);
+  return Admit(key, e, ahead, true);
+}
+
+void SvgTextureCache::Arrive() {
+  // A frame's worth of pixels at most for what a frame asked for, a quarter for what is
+  // made ahead: no one frame sends a large picture whole.
+  const size_t frameBytes = window_.x > 0 && window_.y > 0
+                                ? static_cast<size_t>(window_.x) * static_cast<size_t>(window_.y) * 4u
+                                : size_t{8} << 20;
+  bool askedSent = false, aheadSent = false;
+  for (auto it = arriving_.begin(); it != arriving_.end();) {
+    const Key key = it->first;
+    Arriving& a = it->second;
+    ++it;
+    bool& sent = a.ahead ? aheadSent : askedSent;
+    if (sent) continue;
+    sent = true;
+    a.upload->Step(a.ahead ? frameBytes / 4u : frameBytes);
+    Arrived(key, false);
+  }
+}
+
+void SvgTextureCache::Collect() {
+  if (workers_ == nullptr) return;
+  for (PictureWorkers::Done& d : workers_->TakeDone(SIZE_MAX)) {
+    auto asked = asked_.find(d.key);
+    const bool ahead = asked != asked_.end() ? asked->second : d.ahead;
+    if (asked != asked_.end()) asked_.erase(asked);
+    TakeIn(d.key, std::move(d.made), ahead, false);
+  }
+}
+
+SvgTextureCache::Key SvgTextureCache::FirstKey(const std::string& file, float w, float h, float reachW,
+                                               float reachH) const {
+  if (reachW > w * 1.01f || reachH > h * 1.01f) return ReachKey(file, reachW, reachH);
+  Capped(w, h);
+  return Key{file, Exact(w), Exact(h)};
+}
+
+bool SvgTextureCache::Holds(const std::string& file) const {
+  auto held = perFile_.find(file);
+  return (held != perFile_.end() && held->second > 0) || uniform_.count(file) != 0u;
+}
+
+void SvgTextureCache::Want(const std::string& file, float w, float h, float reachW, float reachH) {
+  if (workers_ == nullptr || failed_.count(file) != 0u || Holds(file) || w < 0.5f || h < 0.5f) return;
+  const Key key = FirstKey(file, w, h, reachW, reachH);
+  if (auto asked = asked_.find(key); asked != asked_.end() && !asked->second) return;
+  workers_->Request(key, JobFor(key, true), false);
+  asked_[key] = false;
+}
+
+void SvgTextureCache::MakeAhead(const std::string& file, float w, float h, float reachW, float reachH) {
+  if (workers_ == nullptr || failed_.count(file) != 0u || w < 0.5f || h < 0.5f) return;
+  if (auto look = probed_.find(file); look != probed_.end() && look->second) return;
+  const Key key = FirstKey(file, w, h, reachW, reachH);
+  // Made ahead only where nothing held could stand in for it.
+  if (aheadGone_.count(key) != 0u || HeldNear(key)) return;
+  // Asked again later when there is no room now.
+  const size_t bytes = static_cast<size_t>(std::get<1>(key)) * static_cast<size_t>(std::get<2>(key)) * 4u;
+  if (!RoomAhead(bytes, false)) return;
+  PictureJob job = JobFor(key, true);
+  job.waitedFor = false;
+  workers_->Request(key, job, true);
+  asked_[key] = true;
 }
 
 const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int side) {
@@ -295,7 +493,8 @@ const SvgTextureCache::Entry* SvgTextureCache::Resized(const Entry& base, int si
 bool SvgTextureCache::IsUniform(const std::string& file) {
   if (auto it = probed_.find(file); it != probed_.end()) return it->second;
   probed_[file] = false;
-  const Entry* small = Make(file, kProbeSide, kProbeSide, false);
+  // Kept on disk like any picture: a second start reads the look back.
+  const Entry* small = Make(file, kProbeSide, kProbeSide, true);
   if (small == nullptr) return false;
   auto it = entries_.find(Key{file, kProbeSide, kProbeSide});
   if (!small->uniform) {
@@ -313,68 +512,55 @@ bool SvgTextureCache::IsUniform(const std::string& file) {
   return true;
 }
 
-SDL_Surface* SvgTextureCache::Rasterise(const std::string& file, int bw, int bh, bool keep) {
-  std::string svg, unreadable;
-  if (!ReadAll(file, svg, &unreadable)) return Refuse(file, unreadable);
-  if (disk_ != nullptr && keep) {
-    if (SDL_Surface* kept = disk_->Load(svg, bw, bh)) return kept;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  if (rw == nullptr) return Refuse(file, "not an SVG picture");
-  // Only SVG goes to the rasteriser; it leaks on some files that are no SVG at all.
-  const bool isSvg = IMG_isSVG(rw) != 0;
-  const Uint64 start = SDL_GetPerformanceCounter();
-  SDL_Surface* surface = isSvg ? IMG_LoadSizedSVG_RW(rw, bw, bh) : nullptr;
-  const double took =
-      static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-  SDL_RWclose(rw);
-  if (surface == nullptr) return Refuse(file, isSvg ? "not a readable SVG picture" : "not an SVG picture");
-  ++rasterisations_;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(surface);
-  if (rgba == nullptr) return Refuse(file, "not a readable SVG picture");
-  if (disk_ != nullptr && keep) disk_->Store(svg, bw, bh, rgba, took);
-  return rgba;
-}
-
 SDL_Surface* SvgTextureCache::Refuse(const std::string& file, const std::string& why) {
   error_ = file + ": " + why;
   failed_[file] = error_;
   return nullptr;
 }
 
-const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
-  SDL_Surface* surface = Rasterise(file, bw, bh, keep);
-  if (surface == nullptr) return nullptr;
-  Entry e;
-  Inspect(surface, e.opaque, e.uniform, e.color);
+void SvgTextureCache::Describe(Entry& e, MadePicture& made, const std::string& file) {
+  e.opaque = made.opaque;
+  e.uniform = made.uniform;
+  e.color = made.color;
+  e.width = made.width;
+  e.height = made.height;
+  e.runs = std::move(made.runs);
   // Not one colour at this size, so at none: no look needed later.
   if (!e.uniform) probed_.emplace(file, false);
-  e.width = surface->w;
-  e.height = surface->h;
-  if (!e.opaque) e.runs = PixelRuns::Of(*surface);
+}
+
+bool SvgTextureCache::Fill(Entry& e, MadePicture& made, const std::string& file) {
+  Describe(e, made, file);
+  SDL_Surface* pixels = made.TakePixels();
   if (keepPixels_) {
     // Painted from its pixels; a texture only if something asks for one.
-    e.source = surface;
-  } else {
-    // Where it holds colour (the runs): the renderer draws only those parts of a sparse picture.
-    e.texture = MakeTexture(surface, e.opaque);
-    if (surface->w * surface->h <= kKeepSourceUpTo && e.texture != nullptr) {
-      e.source = surface;
-    } else {
-      SDL_FreeSurface(surface);
-    }
-    if (e.texture == nullptr) {
-      Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
-      return nullptr;
-    }
+    e.source = pixels;
+    return true;
   }
-  e.lastUsed = frame_;
-  ++perFile_[file];
-  // Room is made first, so the bytes held never pass the budget while older ones can go.
-  KeepWithinBudget(Bytes(e));
-  Hold(Bytes(e));
-  return &entries_.insert_or_assign(Key{file, bw, bh}, e).first->second;
+  // Drawn from its texture alone: the pixels are not kept beside it.
+  e.texture = MakeTexture(pixels, e.opaque);
+  SDL_FreeSurface(pixels);
+  if (e.texture != nullptr) return true;
+  Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
+  return false;
+}
+
+const SvgTextureCache::Entry* SvgTextureCache::Make(const std::string& file, int bw, int bh, bool keep) {
+  PictureJob job;
+  job.file = file;
+  job.width = bw;
+  job.height = bh;
+  job.keep = keep;
+  job.forTexture = !keepPixels_;
+  MadePicture made = PictureMaker::Make(job, disk_);
+  if (!made.error.empty()) {
+    Refuse(file, made.error);
+    return nullptr;
+  }
+  rasterisations_ += made.rasterisations;
+  Entry e;
+  if (!Fill(e, made, file)) return nullptr;
+  return Admit(Key{file, bw, bh}, e, false);
 }
 
 SvgTextureCache::Key SvgTextureCache::ReachKey(const std::string& file, float reachW, float reachH) const {
@@ -419,6 +605,8 @@ const SvgTextureCache::Entry* SvgTextureCache::Adopt(std::map<Key, std::unique_p
 }
 
 void SvgTextureCache::Work() {
+  Collect();
+  Arrive();
   if (strips_.empty()) return;
   auto it = strips_.begin();
   it->second->Step(workMs_);
@@ -438,6 +626,8 @@ void SvgTextureCache::EndFrame() {
       }
     }
   }
+  // Sizes asked for once long ago need no streak.
+  std::erase_if(streaks_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
   if (entries_.size() <= kTrimAbove) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
@@ -446,8 +636,6 @@ void SvgTextureCache::EndFrame() {
       ++it;
     }
   }
-  // Sizes asked for once long ago need no streak.
-  std::erase_if(streaks_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
 }
 
 }  // namespace engine

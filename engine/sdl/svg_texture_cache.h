@@ -9,8 +9,11 @@
 
 #include <SDL.h>
 
+#include "engine/sdl/picture_maker.h"
+#include "engine/sdl/picture_workers.h"
 #include "engine/sdl/pixel_runs.h"
 #include "engine/sdl/strip_picture.h"
+#include "engine/sdl/texture_upload.h"
 
 namespace engine {
 
@@ -35,18 +38,15 @@ class SvgTextureCache {
     bool opaque = false;  // every pixel fully opaque
     bool uniform = false;  // one colour throughout: `color`
     SDL_Color color{0, 0, 0, 0};
-    // The pixels (ARGB8888) of a small picture, kept for tinted and turned copies; of
-    // every picture when the cache keeps pixels.
+    // The pixels (ARGB8888) when the cache keeps pixels; then there is no texture until
+    // one is asked for. A texture's pixels are not kept beside it.
     SDL_Surface* source = nullptr;
     // Where the picture holds colour (none for an opaque one).
     std::shared_ptr<const PixelRuns> runs;
-    // The picture with a steady tint baked in, and that tint.
-    SDL_Texture* tinted = nullptr;
-    SDL_Color tintedAs{255, 255, 255, 255};
+    bool unseen = false;  // made ahead, not drawn yet
   };
-  static constexpr int kKeepSourceUpTo = 512 * 512;  // pixels
 
-  explicit SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr) : renderer_(renderer), disk_(disk) {}
+  SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr);
   ~SvgTextureCache();
   SvgTextureCache(const SvgTextureCache&) = delete;
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
@@ -88,9 +88,6 @@ class SvgTextureCache {
   bool keepsPixels() const { return keepPixels_; }
   // The entry's texture, made now if it has none yet.
   SDL_Texture* Texture(const Entry& e);
-  // The entry's texture with `tint` baked into its pixels (made anew when the tint
-  // changes), so the renderer's fastest blending applies; nullptr without a source.
-  SDL_Texture* Tinted(const Entry& e, SDL_Color tint);
   // Milliseconds a frame may spend making pictures ahead of their first showing (see
   // Prepare); 0, the default, makes every picture when it is first drawn.
   void SetWorkBudget(double ms) { workMs_ = ms; }
@@ -100,9 +97,28 @@ class SvgTextureCache {
   // first showing does not wait for it. Drawn before it is done, it is finished at once.
   void Prepare(const std::string& file, float reachW, float reachH);
   static constexpr int kPrepareFrom = 512 * 512;  // pixels; smaller ones are quick anyway
-  // Spends the frame's work budget on the pictures prepared.
+  // Spends the frame's work budget on the pictures prepared; takes in the pictures made
+  // off the frame.
   void Work();
   size_t preparing() const { return strips_.size(); }
+
+  // Makes pictures on `threads` threads besides the frame's (none: on the frame, as
+  // before). Set before the first Get(); where threads cannot run, it stays off.
+  void MakeOffFrame(int threads);
+  bool offFrame() const { return workers_ != nullptr; }
+  // Off the frame: makes ahead, where the budget has room beside what is held, the
+  // picture Get() would give for w x h (and the clip's reach) when it is first shown.
+  void MakeAhead(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
+  // Off the frame: starts making now the picture Get() would give for w x h (and the
+  // clip's reach), so that the pictures a frame needs and holds at no size are made side
+  // by side while it waits for the first of them.
+  void Want(const std::string& file, float w, float h, float reachW = 0.0f, float reachH = 0.0f);
+  // Whether `file` is held at some size (or as its colour).
+  bool Holds(const std::string& file) const;
+  // Pictures a frame made itself or waited for, held at no size when it was drawn.
+  int waited() const { return waited_; }
+  // For tests: the threads, to hold them or wait for them.
+  PictureWorkers* workers() { return workers_.get(); }
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
   // Lets every texture go (the window's size changed: pictures are made anew).
@@ -114,15 +130,44 @@ class SvgTextureCache {
 
  private:
   using Key = std::tuple<std::string, int, int>;
+  // The picture at the size of `key`: held, or (off the frame) asked for and the nearest
+  // size held given meanwhile; made at once when no size is held. `keep` as for Make.
+  const Entry* Obtain(const Key& key, bool keep);
+  Entry* Use(Entry& e);
+  // Off the frame: the held size of `file` nearest to w x h, or nullptr.
+  const Entry* Nearest(const std::string& file, int w, int h);
+  PictureJob JobFor(const Key& key, bool keep);
+  // The size Get() gives a picture first asked for at w x h (and the clip's reach).
+  Key FirstKey(const std::string& file, float w, float h, float reachW, float reachH) const;
+  // Takes a picture made off the frame in: at once when `now` (or its pixels are kept),
+  // else its texture is filled over the next frames (Arrive). nullptr unless taken in at
+  // once (or when it failed, or, made ahead, found no room).
+  const Entry* TakeIn(const Key& key, MadePicture made, bool ahead, bool now);
+  // Keeps `e` at `key`; `held`: its bytes are counted already.
+  const Entry* Admit(const Key& key, const Entry& e, bool ahead, bool held = false);
+  // Room for a picture made ahead, made when `make`; false when only what was drawn
+  // lately could give it.
+  bool RoomAhead(size_t bytes, bool make);
+  // Whether a size of the picture near `key`'s is held, asked for or arriving.
+  bool HeldNear(const Key& key) const;
+  static constexpr uint64_t kIdleFrames = 60;
+  // Takes in the picture at `key` once its texture is filled (at once when `finish`).
+  const Entry* Arrived(const Key& key, bool finish);
+  // Fills a band of each arriving texture.
+  void Arrive();
+  // Takes in what the threads have made.
+  void Collect();
   // The size a picture its clip scales to `reachW` x `reachH` is made at.
   Key ReachKey(const std::string& file, float reachW, float reachH) const;
   // Takes a prepared picture in once it is done; nullptr while it is not (or failed).
   const Entry* Adopt(std::map<Key, std::unique_ptr<StripPicture>>::iterator it);
   // `keep`: a size drawn steadily, worth keeping on disk.
   const Entry* Make(const std::string& file, int w, int h, bool keep);
-  // The picture's pixels at w x h, from the disk cache where kept, else rasterised (and
-  // kept when `keep`); nullptr once the file is refused.
-  SDL_Surface* Rasterise(const std::string& file, int w, int h, bool keep);
+  // The entry for a picture made (which it takes); false (with error()) when its texture
+  // cannot be made.
+  bool Fill(Entry& e, MadePicture& made, const std::string& file);
+  // What drawing the picture needs to know, without its pixels.
+  void Describe(Entry& e, MadePicture& made, const std::string& file);
   // Notes why `file` cannot be drawn, so it is not tried again.
   SDL_Surface* Refuse(const std::string& file, const std::string& why);
   void Release(Entry& e);
@@ -152,6 +197,16 @@ class SvgTextureCache {
   std::map<std::string, bool> probed_;          // files checked for a plain colour
   std::map<std::string, std::string> failed_;
   std::map<Key, std::unique_ptr<StripPicture>> strips_;  // prepared, being made
+  std::unique_ptr<PictureWorkers> workers_;
+  struct Arriving {
+    Entry entry;
+    bool ahead = false;
+    std::unique_ptr<TextureUpload> upload;
+  };
+  std::map<Key, Arriving> arriving_;  // made, their textures being filled
+  std::map<Key, bool> asked_;  // asked of the threads; true: made ahead
+  std::map<Key, bool> aheadGone_;  // made ahead and let go unseen: not made ahead again
+  int waited_ = 0;
   double workMs_ = 0.0;
   std::string error_;
   int rasterisations_ = 0;

@@ -116,6 +116,9 @@ engine::SdlBackendOptions OptionsFor(const Through& t, const fs::path& data) {
   o.dataDir = data.string();
   o.sound = false;
   o.pictureCacheDir = "";  // every picture rasterised here, none read from disk
+  // Made on the frame: each frame draws every picture at the size it asks for, and its
+  // uploads are those of the pictures it made.
+  o.pictureThreads = 0;
   o.windowWidth = t.width;
   o.windowHeight = t.height;
   o.renderDriver = t.driver;

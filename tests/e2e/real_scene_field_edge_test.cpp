@@ -75,6 +75,9 @@ class FieldEdge : public ::testing::TestWithParam<Window> {
     o.dataDir = (dir / "data").string();
     o.picturesDir = (dir / "pictures").string();
     o.fixedFrameTime = 1.0f / 60.0f;
+    // Pictures made on the frame: each frame draws every picture at the size it asks for,
+    // the same on every run.
+    o.pictureThreads = 0;
     o.pauseWhenInactive = false;
     o.sound = false;
     o.paintPixels = w.player == Player::Canvas;

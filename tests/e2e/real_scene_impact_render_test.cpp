@@ -38,6 +38,9 @@ class ImpactRender : public ::testing::TestWithParam<const char*> {
     o.boldFont = TOLVARIN_TEST_BOLD_FONT;
     o.dataDir = dataDir.string();
     o.fixedFrameTime = 1.0f / 60.0f;
+    // Pictures made on the frame: each frame draws every picture at the size it asks for,
+    // the same on every run.
+    o.pictureThreads = 0;
     o.pauseWhenInactive = false;
     o.language = GetParam();
     std::string error;

@@ -173,6 +173,9 @@ class RealSceneLayout : public ::testing::TestWithParam<Layout> {
     o.dataDir = (dir / "data").string();
     o.picturesDir = (dir / "pictures").string();
     o.fixedFrameTime = 1.0f / 15.0f;  // long frames keep the runs short to draw
+    // Pictures made on the frame: each frame draws every picture at the size it asks for,
+    // the same on every run.
+    o.pictureThreads = 0;
     o.pauseWhenInactive = false;
     o.sound = false;
     o.language = l.language;

@@ -45,9 +45,12 @@ inline RunResult RunProgram(const std::string& args, const std::string& name) {
   return r;
 }
 
+// Pictures are made on the frame unless `pictureThreads` are asked for: what a frame
+// draws is then the same on every run.
 inline std::unique_ptr<engine::SdlBackend> MakeBackend(const std::string& name, bool fixedStep = true,
-                                                        bool pauseWhenInactive = false) {
+                                                        bool pauseWhenInactive = false, int pictureThreads = 0) {
   engine::SdlBackendOptions o;
+  o.pictureThreads = pictureThreads;
   o.font = TOLVARIN_TEST_FONT;
   o.dataDir = TempDir("data-" + name);
   o.pictureCacheDir = TempDir("cache-" + name);
