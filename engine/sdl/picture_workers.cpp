@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <SDL.h>
+
 namespace engine {
 
 namespace {
@@ -153,6 +155,8 @@ void PictureWorkers::WaitIdle() {
 }
 
 void PictureWorkers::Run() {
+  // The frame goes first: pictures are made with what the processor has left.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || (!held_ && !queue_.empty()); });
