@@ -87,9 +87,9 @@ apply_patch() {
   patch -d "$1" -p1 -R --dry-run -s -f <"$2" >/dev/null 2>&1 || patch -d "$1" -p1 -N -s <"$2"
 }
 build_sdl2() {
-  # The renderer compiles its shaders when first drawn with, and the window finds the
-  # page's canvas size without resizing its drawing buffer: each costs a wait for the
-  # GPU process in a page's start.
+  # The renderer compiles only the shaders of RGB pictures at start (the YUV ones when
+  # first drawn with), and the window finds the page's canvas size without resizing its
+  # drawing buffer: each costs a wait for the GPU process in a page's start.
   apply_patch "$1" "$PWD/scripts/web-patches/sdl2-browser-start.patch"
   em_cmake "$1" "$1/build-web" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
