@@ -31,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFloorFrames = 120;
+constexpr int kFloorWarmUp = 30;
+constexpr int kFloorEvery = 8;  // session frames per floor frame
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -133,22 +134,24 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   auto done = [&] {
     if (finish != nullptr) finish();
   };
+  // The floor: one alpha-blended full-screen copy, presented, on the same renderer. It is
+  // timed between the session's frames, so both meet the same load on the machine.
+  const int fw = backend->screen().width, fh = backend->screen().height;
+  SDL_Texture* full = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, fw, fh);
   {
-    // The floor: one alpha-blended full-screen copy, presented, on the same renderer.
-    const int w = backend->screen().width, h = backend->screen().height;
-    SDL_Texture* full = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0x80406080u);
-    SDL_UpdateTexture(full, nullptr, pixels.data(), w * 4);
+    std::vector<Uint32> pixels(static_cast<size_t>(fw) * static_cast<size_t>(fh), 0x80406080u);
+    SDL_UpdateTexture(full, nullptr, pixels.data(), fw * 4);
     SDL_SetTextureBlendMode(full, SDL_BLENDMODE_BLEND);
-    for (int i = 0; i < kFloorFrames; ++i) {
-      const auto t0 = Clock::now();
-      SDL_RenderCopy(renderer, full, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
-      done();
-      r.floor.push_back(Seconds(t0));
-    }
-    SDL_DestroyTexture(full);
   }
+  const std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> ownFull(full, SDL_DestroyTexture);
+  auto floorFrame = [&] {
+    const auto t0 = Clock::now();
+    SDL_RenderCopy(renderer, full, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    done();
+    return Seconds(t0);
+  };
+  for (int i = 0; i < kFloorWarmUp; ++i) floorFrame();
   engine::ClassRegistry registry;
   game::RegisterGameClasses(registry);
   engine::EngineConfig config;
@@ -219,6 +222,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     if (shots != nullptr && scene == "testmode" && Shown(s, "shockwave") && r.gameRuns == 0) ++sweep;
     const bool shoot = shots != nullptr && (sweep == 10 || sweep == 30 || sweep == 60);
     backend->KeepPresentedFrame(shoot);
+    if (frame % kFloorEvery == 0) r.floor.push_back(floorFrame());
     const auto t0 = Clock::now();
     const bool goOn = eng.Frame();
     done();
@@ -227,7 +231,9 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
       r.menuMegabytes = ResidentMegabytes();
       measureMenu = false;
     }
-    if (std::getenv("TOLVARIN_SESSION_TRACE") != nullptr && r.frames.back() > 0.03) {
+    // TOLVARIN_SESSION_TRACE=MS names each frame slower than MS milliseconds (30 when empty).
+    if (const char* trace = std::getenv("TOLVARIN_SESSION_TRACE");
+        trace != nullptr && r.frames.back() * 1e3 > (*trace != '\0' ? std::atof(trace) : 30.0)) {
       std::fprintf(stderr, "frame %d %.1f ms: %s, %d frames in, state %d\n", frame, r.frames.back() * 1e3, scene.c_str(),
                    inScene, TestManager::state);
     }
