@@ -26,7 +26,17 @@ void ScenePreparer::Ask(const std::string& name) {
   asked_.push_back(name);
 }
 
+bool ScenePreparer::waiting() const {
+  return !asked_.empty() || std::any_of(ready_.begin(), ready_.end(), [](const Ready& r) { return !r.drawReady; });
+}
+
 bool ScenePreparer::Step() {
+  for (Ready& r : ready_) {
+    if (r.drawReady) continue;
+    r.drawReady = true;
+    engine_.backend().PrepareToDraw(*r.scene);
+    return true;
+  }
   if (asked_.empty()) return false;
   const std::string name = asked_.front();
   try {

@@ -14,7 +14,7 @@ class Scene;
 
 // Scenes built ahead, while another one plays, so that opening one later only swaps it
 // in. The work is done a step a frame after the frame is shown: a file read and parsed,
-// or a scene built from its parsed file. A scene built ahead is the one a load would
+// a scene built from its parsed file, or the backend's making ready to draw it. A scene built ahead is the one a load would
 // build: no creation step has run and nothing of the game's state was touched. It is
 // used only if its file still reads the same when it is asked for; a file that fails is
 // dropped here and fails, as ever, when the scene is loaded.
@@ -32,7 +32,7 @@ class ScenePreparer {
   bool Step();
   // The scene built ahead for `name`, if its file reads as it did then; nullptr otherwise.
   std::unique_ptr<Scene> Take(const std::string& name);
-  bool waiting() const { return !asked_.empty(); }
+  bool waiting() const;
   bool ready(const std::string& name) const;
   void Clear();
 
@@ -41,6 +41,7 @@ class ScenePreparer {
     std::string name;
     std::shared_ptr<const nlohmann::json> root;  // what it was built from
     std::unique_ptr<Scene> scene;
+    bool drawReady = false;  // the backend has made ready to draw it
   };
   Engine& engine_;
   std::deque<std::string> asked_;

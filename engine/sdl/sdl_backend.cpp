@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/scene.h"
+#include "engine/sdl/labels_ahead.h"
 #include "engine/sdl/system_locale.h"
 #include "engine/sdl/window_fit.h"
 
@@ -392,6 +393,10 @@ void SdlBackend::Draw(const Scene& scene, const View& view) {
   sceneRenderer_->Draw(scene, view, camera);
   if (error_.empty() && !sceneRenderer_->error().empty()) error_ = sceneRenderer_->error();
   platform_->SetFrameDrawn(true);
+}
+
+void SdlBackend::PrepareToDraw(const Scene& scene) {
+  if (error_.empty()) LabelsAhead::Make(*texts_, scene, scene.view());
 }
 
 void SdlBackend::Present() {
