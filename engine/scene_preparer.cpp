@@ -33,8 +33,7 @@ bool ScenePreparer::waiting() const {
 bool ScenePreparer::Step() {
   for (Ready& r : ready_) {
     if (r.drawReady) continue;
-    r.drawReady = true;
-    engine_.backend().PrepareToDraw(*r.scene);
+    r.drawReady = engine_.backend().PrepareToDraw(*r.scene);
     return true;
   }
   if (asked_.empty()) return false;

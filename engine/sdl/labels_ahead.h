@@ -10,9 +10,9 @@ class View;
 // shows its first frame without setting type.
 class LabelsAhead {
  public:
-  // Makes the label of each text shown in `scene` as it stands, at the size `view`
-  // draws it; returns how many were made.
-  static int Make(TextCache& texts, const Scene& scene, const View& view);
+  // Makes the labels of the texts shown in `scene` as it stands, at the sizes `view`
+  // draws them, at most `most` of them; true once none is left to make.
+  static bool Make(TextCache& texts, const Scene& scene, const View& view, int most);
 };
 
 }  // namespace engine

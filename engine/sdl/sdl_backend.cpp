@@ -395,8 +395,10 @@ void SdlBackend::Draw(const Scene& scene, const View& view) {
   platform_->SetFrameDrawn(true);
 }
 
-void SdlBackend::PrepareToDraw(const Scene& scene) {
-  if (error_.empty()) LabelsAhead::Make(*texts_, scene, scene.view());
+bool SdlBackend::PrepareToDraw(const Scene& scene) {
+  // A label can take a millisecond to set: two a frame keep each frame light.
+  constexpr int kLabelsPerFrame = 2;
+  return !error_.empty() || LabelsAhead::Make(*texts_, scene, scene.view(), kLabelsPerFrame);
 }
 
 void SdlBackend::Present() {
