@@ -140,6 +140,8 @@ void Hidden(bool hidden) {
   }
 }
 
+void MakeBackend(void* game);
+void MakeEngine(void* game);
 void StartScene(void* game);
 
 void Start() {
@@ -174,17 +176,31 @@ void Start() {
 
   auto* g = new WebGame();
   std::string error;
-  g->backend = engine::SdlBackend::Create(options, &error);
+  g->backend = engine::SdlBackend::Begin(options, &error);
   if (!g->backend) {
     delete g;
     return Fail(error);
   }
-  // The scene loads in a task of its own: the page answers in between, and no one task
-  // holds it for the whole start.
-  emscripten_async_call(StartScene, g, 0);
+  // The start goes in tasks of its own, the backend's steps, the engine and the scene:
+  // the page answers in between, and no one task holds it for long.
+  emscripten_async_call(MakeBackend, g, 0);
 }
 
-void StartScene(void* game) {
+void MakeBackend(void* game) {
+  auto* g = static_cast<WebGame*>(game);
+  std::string error;
+  switch (g->backend->Next(&error)) {
+    case engine::SdlBackend::Making::kMore:
+      return emscripten_async_call(MakeBackend, g, 0);
+    case engine::SdlBackend::Making::kDone:
+      return emscripten_async_call(MakeEngine, g, 0);
+    case engine::SdlBackend::Making::kFailed:
+      delete g;
+      return Fail(error);
+  }
+}
+
+void MakeEngine(void* game) {
   auto* g = static_cast<WebGame*>(game);
   app::CommandLine defaults = app::ParseCommandLine({}).options;
   std::vector<std::string> roots{kAssetRoot};
@@ -201,7 +217,12 @@ void StartScene(void* game) {
   // A session that cannot be recorded still plays.
   g->recording = g->recorder->Start(*g->engine, kRecordingFile, TOLVARIN_VERSION, defaults.scene, config.seed);
   if (!g->recording) std::fprintf(stderr, "tolvarin: not recording: %s\n", g->recorder->error().c_str());
-  if (!g->engine->LoadSceneNow(defaults.scene)) {
+  emscripten_async_call(StartScene, g, 0);
+}
+
+void StartScene(void* game) {
+  auto* g = static_cast<WebGame*>(game);
+  if (!g->engine->LoadSceneNow(app::ParseCommandLine({}).options.scene)) {
     std::string why = g->engine->error();
     delete g;
     return Fail(why);

@@ -8,7 +8,7 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 # Bump when the recipes below change, so old caches are not mixed with new builds.
-recipe=1
+recipe=2
 cache_root="${TOLVARIN_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvarin-web}"
 jobs="${TOLVARIN_JOBS:-$(nproc)}"
 log_dir="$cache_root/logs"
@@ -56,7 +56,7 @@ install_packages() {
 current_step="desktop packages"
 bash scripts/setup.sh
 step "install emscripten and the source tools" \
-  install_packages emscripten dpkg-dev cmake make python3 nlohmann-json3-dev libfreetype-dev fonttools
+  install_packages emscripten dpkg-dev cmake make patch python3 nlohmann-json3-dev libfreetype-dev fonttools
 
 # Debian's emcc runs node with acorn from Debian's node-acorn; a node from elsewhere
 # does not look in Debian's module folder by itself.
@@ -82,7 +82,15 @@ em_cmake() {
   cmake --install "$2"
 }
 
+# Our changes to a library's source for the browser (scripts/web-patches), applied once.
+apply_patch() {
+  patch -d "$1" -p1 -R --dry-run -s -f <"$2" >/dev/null 2>&1 || patch -d "$1" -p1 -N -s <"$2"
+}
 build_sdl2() {
+  # The renderer compiles only the shaders of RGB pictures at start (the YUV ones when
+  # first drawn with), and the window finds the page's canvas size without resizing its
+  # drawing buffer: each costs a wait for the GPU process in a page's start.
+  apply_patch "$1" "$PWD/scripts/web-patches/sdl2-browser-start.patch"
   em_cmake "$1" "$1/build-web" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 }

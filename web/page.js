@@ -158,10 +158,16 @@
   });
 
   // Download progress: the program (wasm) and the game's files (data) together.
+  // The bar moves a few times a second, not with every piece that arrives: each move is
+  // a new picture of the page for the GPU side, which the game's start then waits behind.
   var progress = {wasm: [0, 0], data: [0, 0]};
+  var progressShownAt = -Infinity;
   function showProgress() {
     var done = progress.wasm[0] + progress.data[0];
     var total = progress.wasm[1] + progress.data[1];
+    var now = performance.now();
+    if (now - progressShownAt < 200 && done < total) return;
+    progressShownAt = now;
     if (total > 0) fill.style.width = Math.min(100, Math.round(done * 100 / total)) + '%';
     statusLine.textContent = total > 0
       ? 'Loading… ' + (done / 1048576).toFixed(1) + ' of ' + (total / 1048576).toFixed(1) + ' MB'

@@ -72,11 +72,63 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
   return backend;
 }
 
+std::unique_ptr<SdlBackend> SdlBackend::Begin(const SdlBackendOptions& options, std::string* error) {
+  ReturnLargeBlocks();
+  std::unique_ptr<SdlBackend> backend(new SdlBackend());
+  backend->options_ = options;
+  std::string why;
+  if (backend->Next(&why) == Making::kFailed) {
+    if (error != nullptr) *error = why;
+    return nullptr;
+  }
+  return backend;
+}
+
+SdlBackend::Making SdlBackend::Next(std::string* error) {
+  bool last = false;
+  std::string why;
+  if (!MakeStep(stepsMade_++, &last, &why)) {
+    if (error != nullptr) *error = why;
+    return Making::kFailed;
+  }
+  return last ? Making::kDone : Making::kMore;
+}
+
 bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   options_ = options;
-  if (!StartSdl(error)) return false;
-  std::string fitted;
-  if (!OpenWindow(options, &fitted, error)) return false;
+  for (bool last = false; !last;) {
+    if (!MakeStep(stepsMade_++, &last, error)) return false;
+  }
+  return true;
+}
+
+bool SdlBackend::MakeStep(int step, bool* last, std::string* error) {
+  // Steps that wait for the GPU (the window's drawing buffer, the renderer) or read
+  // files (saved data, fonts) stand apart, so none holds a page for long.
+  const SdlBackendOptions& options = options_;
+  switch (step) {
+    case 0:
+      return StartSdl(error) && OpenWindow(options, error);
+    case 1:
+      return OpenRenderer(options, error);
+    case 2:
+      OpenServices(options);
+      return OpenSavedData(options, error);
+    case 3:
+      if (!MakeDrawing(options, error)) return false;
+      language_ = options.language.empty() ? SystemLanguage() : options.language;
+      return true;
+    default:
+      MakeServiceScreens(options);
+      platformName_ = PlatformParts::Name();
+      UpdateGeometry();
+      *last = true;
+      return true;
+  }
+}
+
+void SdlBackend::OpenServices(const SdlBackendOptions& options) {
+  const std::string fitted = fit_->Settle(window_, renderer_);
   platform_ = std::make_unique<SdlPlatform>(renderer_);
   if (!fitted.empty()) platform_->Log(fitted);
   audio_ = std::make_unique<SdlAudio>([this](const std::string& line) { platform_->Log(line); });
@@ -85,13 +137,6 @@ bool SdlBackend::Init(const SdlBackendOptions& options, std::string* error) {
   share_ = PlatformParts::MakeShareSheet(
       log, [this](const std::string& saved) { overlay_->ShowSaved(saved); },
       [this](const std::string& name) { overlay_->ShowDownloaded(name); }, options.picturesDir);
-  if (!OpenSavedData(options, error)) return false;
-  if (!MakeDrawing(options, error)) return false;
-  language_ = options.language.empty() ? SystemLanguage() : options.language;
-  MakeServiceScreens(options);
-  platformName_ = PlatformParts::Name();
-  UpdateGeometry();
-  return true;
 }
 
 bool SdlBackend::StartSdl(std::string* error) {
@@ -113,20 +158,18 @@ bool SdlBackend::StartSdl(std::string* error) {
   return true;
 }
 
-bool SdlBackend::OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error) {
+bool SdlBackend::OpenWindow(const SdlBackendOptions& options, std::string* error) {
   Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   windowFlags |= PlatformParts::WindowFlags();
-  WindowFit fit;
-  fit.LookAtDisplay();
-  const WindowFit::Size size = fit.Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
-  window_ = SDL_CreateWindow(options.title.c_str(), fit.x(), fit.y(), size.w, size.h, windowFlags);
+  fit_ = std::make_unique<WindowFit>();
+  fit_->LookAtDisplay();
+  const WindowFit::Size size = fit_->Fit({options.windowWidth, options.windowHeight}, options.fullscreen);
+  window_ = SDL_CreateWindow(options.title.c_str(), fit_->x(), fit_->y(), size.w, size.h, windowFlags);
   if (window_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  if (!OpenRenderer(options, error)) return false;
-  *fitted = fit.Settle(window_, renderer_);
   return true;
 }
 

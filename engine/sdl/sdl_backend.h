@@ -20,6 +20,7 @@
 #include "engine/sdl/sdl_platform.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
+#include "engine/sdl/window_fit.h"
 #include "engine/sdl/platform_parts.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/services_catalog.h"
@@ -87,6 +88,12 @@ class SdlBackend : public Backend {
  public:
   // nullptr (with `error`) when there is no display or a font does not open.
   static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string* error);
+  // The same made a step at a time, for a page that answers between the steps: Begin
+  // makes the first, each Next one more. Until Next reports kDone the backend is only
+  // half made; after kFailed (with `error`) it is of no use.
+  enum class Making { kMore, kDone, kFailed };
+  static std::unique_ptr<SdlBackend> Begin(const SdlBackendOptions& options, std::string* error);
+  Making Next(std::string* error);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -142,10 +149,14 @@ class SdlBackend : public Backend {
  private:
   SdlBackend() = default;
   bool Init(const SdlBackendOptions& options, std::string* error);
-  // The steps of Init, in order; each false with `error` when the game cannot start.
+  // Step `step` of the making (Init runs them all), false with `error` when the game
+  // cannot start; `*last` once it was the last.
+  bool MakeStep(int step, bool* last, std::string* error);
+  // The steps, in order; each false with `error` when the game cannot start.
   bool StartSdl(std::string* error);
-  bool OpenWindow(const SdlBackendOptions& options, std::string* fitted, std::string* error);
+  bool OpenWindow(const SdlBackendOptions& options, std::string* error);
   bool OpenRenderer(const SdlBackendOptions& options, std::string* error);
+  void OpenServices(const SdlBackendOptions& options);
   bool MakeDrawing(const SdlBackendOptions& options, std::string* error);
   void MakeServiceScreens(const SdlBackendOptions& options);
   bool OpenSavedData(const SdlBackendOptions& options, std::string* error);
@@ -156,6 +167,8 @@ class SdlBackend : public Backend {
   static constexpr int kVsyncCheckFrames = 32;
 
   SdlBackendOptions options_;
+  int stepsMade_ = 0;
+  std::unique_ptr<WindowFit> fit_;
   bool sdlStarted_ = false;
   bool imgStarted_ = false;
   SDL_Window* window_ = nullptr;
