@@ -25,6 +25,13 @@ class Backend {
   // Draws the scene into the back buffer; the picture is readable until Present.
   virtual void Draw(const Scene& scene, const View& view) = 0;
   virtual void Present() = 0;
+  // A scene built ahead, not yet shown: the backend may make what drawing it will take
+  // (labels, pictures) now, between frames, rather than in the frame it first shows. A
+  // little at a time: called once a frame until it answers that it is done.
+  virtual bool PrepareToDraw(const Scene& scene) {
+    (void)scene;
+    return true;
+  }
   // The window was closed or the platform asked the game to stop.
   virtual bool closeRequested() const { return false; }
 

@@ -14,7 +14,10 @@ Engine::Engine(Backend& backend, const ClassRegistry& registry, EngineConfig con
       random_(config_.seed),
       effectsRng_(static_cast<uint32_t>(config_.seed * 2654435761u) | 1u) {}
 
-Engine::~Engine() { scene_.reset(); }
+Engine::~Engine() {
+  preparer_.Clear();
+  scene_.reset();
+}
 
 bool Engine::LoadSceneNow(const std::string& name) {
   // Creation steps may ask for the language before any frame has filled the input.
@@ -22,7 +25,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
   if (tap_ != nullptr) tap_->Describe(input_);
   std::unique_ptr<Scene> next;
   try {
-    next = SceneLoader::Load(*this, name);
+    next = preparer_.Take(name);
+    if (next == nullptr) next = SceneLoader::Load(*this, name);
   } catch (const DataError& e) {
     error_ = e.what();
     return false;
@@ -69,6 +73,8 @@ bool Engine::Frame() {
     std::string name = *pendingScene_;
     pendingScene_.reset();
     if (!LoadSceneNow(name)) return false;
+  } else {
+    preparer_.Step();
   }
   if (tap_ != nullptr) tap_->FrameDone(*this);
   return !quit_;

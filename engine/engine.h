@@ -13,6 +13,8 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/scene_preparer.h"
+#include "engine/scene_shelf.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -38,6 +40,11 @@ class Engine {
   bool LoadSceneNow(const std::string& name);
   // Loads a scene at the end of the current frame.
   void LoadScene(const std::string& name) { pendingScene_ = name; }
+  // Builds a scene ahead, a step at the end of each frame that opens no scene, so that
+  // loading it later costs its frame almost nothing (see ScenePreparer).
+  void PrepareScene(const std::string& name) { preparer_.Ask(name); }
+  SceneShelf& sceneShelf() { return shelf_; }
+  const ScenePreparer& preparer() const { return preparer_; }
   // One frame. False once the game should stop: a quit, a closed window or an error.
   bool Frame();
 
@@ -85,7 +92,9 @@ class Engine {
   Random random_;
   uint32_t effectsRng_;
   Input input_;
+  SceneShelf shelf_;
   std::unique_ptr<Scene> scene_;
+  ScenePreparer preparer_{*this};
   std::optional<std::string> pendingScene_;
   std::string error_;
   bool quit_ = false;

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/scene_error.h"
 #include "engine/scene_json.h"
+#include "engine/scene_shelf.h"
 #include "engine/scene_totals.h"
 
 namespace engine {
@@ -76,6 +77,9 @@ class Loader : public BindContext, public SceneJson {
   [[noreturn]] void Fail(const std::string& jsonPath, const std::string& what) override {
     SceneJson::Fail(jsonPath, what);
   }
+
+  // Whether the scene took anything from files besides its own (clip files).
+  bool readOtherFiles() const { return readOtherFiles_; }
 
  private:
   struct Created {
@@ -272,6 +276,7 @@ class Loader : public BindContext, public SceneJson {
       if (value.is_string()) {
         std::string file = ResolveAsset(value, p);
         json clip;
+        readOtherFiles_ = true;
         try {
           clip = JsonReader::ReadFile(file);
         } catch (const DataError& e) {
@@ -426,6 +431,7 @@ class Loader : public BindContext, public SceneJson {
   std::unique_ptr<Scene> scene_;
   std::vector<Created> created_;
   std::set<std::string> layers_;
+  bool readOtherFiles_ = false;
 };
 
 }  // namespace
@@ -436,19 +442,8 @@ std::shared_ptr<Clip> SceneLoader::ParseClip(const json& j, const std::string& n
 }
 
 std::unique_ptr<Scene> SceneLoader::Load(Engine& engine, const std::string& name) {
-  std::string rel = "scenes/" + name + ".json";
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-    throw SceneError(rel, "", "not a scene name");
-  }
-  auto found = engine.FindAsset(rel);
-  if (!found) throw SceneError(rel, "", "no such scene file in the assets");
-  std::string text;
-  try {
-    text = JsonReader::ReadText(*found);
-  } catch (const DataError& e) {
-    throw SceneError(e.file(), e.jsonPath(), e.problem());
-  }
-  return FromText(engine, name, text, *found);
+  SceneShelf::Parsed parsed = engine.sceneShelf().Get(engine, name);
+  return Build(engine, name, *parsed.root, parsed.file);
 }
 
 std::unique_ptr<Scene> SceneLoader::FromText(Engine& engine, const std::string& name, std::string_view text,
@@ -459,8 +454,15 @@ std::unique_ptr<Scene> SceneLoader::FromText(Engine& engine, const std::string& 
   } catch (const DataError& e) {
     throw SceneError(e.file(), e.jsonPath(), e.problem());
   }
+  return Build(engine, name, root, file);
+}
+
+std::unique_ptr<Scene> SceneLoader::Build(Engine& engine, const std::string& name, const json& root,
+                                          const std::string& file, bool* readOtherFiles) {
   Loader loader(engine, name, file);
-  return loader.Run(root);
+  std::unique_ptr<Scene> scene = loader.Run(root);
+  if (readOtherFiles != nullptr) *readOtherFiles = loader.readOtherFiles();
+  return scene;
 }
 
 }  // namespace engine

@@ -48,8 +48,13 @@ struct Clip;
 // with "arg" 1 or 0 on any object, to show or hide it.
 class SceneLoader {
  public:
-  // Loads the named scene into a new Scene for `engine`.
+  // Loads the named scene into a new Scene for `engine`, through the engine's shelf of
+  // parsed scene files.
   static std::unique_ptr<Scene> Load(Engine& engine, const std::string& name);
+  // Builds a scene from its parsed file; `readOtherFiles` (if given) tells whether it
+  // also read clip files.
+  static std::unique_ptr<Scene> Build(Engine& engine, const std::string& name, const nlohmann::json& root,
+                                      const std::string& file, bool* readOtherFiles = nullptr);
   // The same from text already read; `file` names it in errors.
   static std::unique_ptr<Scene> FromText(Engine& engine, const std::string& name, std::string_view text,
                                          const std::string& file);

@@ -17,6 +17,7 @@ class quillmoth : public engine::Behaviour {
 
   float timer = 0.0f;
   int ztsetValue = 0;
+  bool aheadAsked = false;  // the scenes that follow are being built ahead
 
   void Start() override;
   void Update() override;
@@ -25,6 +26,7 @@ class quillmoth : public engine::Behaviour {
 
  private:
   void LoadNext();
+  void BuildAhead();
 };
 
 }  // namespace game

@@ -24,8 +24,10 @@ void SMstate::MiniBlight() {
 }
 
 void SMstate::GoGame() {
-  // From now on the walkthrough offers its skip button.
-  Store(engine().preferences(), SavedKeys::tmClear, 1);
+  // From now on the walkthrough offers its skip button. Once it does, the store is not
+  // written again: a write waits for the disk, in the frame the game scene opens.
+  engine::Preferences& prefs = engine().preferences();
+  if (Load(prefs, SavedKeys::tmClear) != 1) Store(prefs, SavedKeys::tmClear, 1);
   engine().LoadScene("testmode");
 }
 

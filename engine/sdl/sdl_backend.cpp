@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/scene.h"
+#include "engine/sdl/labels_ahead.h"
 #include "engine/sdl/system_locale.h"
 #include "engine/sdl/window_fit.h"
 
@@ -436,6 +437,12 @@ void SdlBackend::Draw(const Scene& scene, const View& view) {
   sceneRenderer_->Draw(scene, view, camera);
   if (error_.empty() && !sceneRenderer_->error().empty()) error_ = sceneRenderer_->error();
   platform_->SetFrameDrawn(true);
+}
+
+bool SdlBackend::PrepareToDraw(const Scene& scene) {
+  // A label can take a millisecond to set: two a frame keep each frame light.
+  constexpr int kLabelsPerFrame = 2;
+  return !error_.empty() || LabelsAhead::Make(*texts_, scene, scene.view(), kLabelsPerFrame);
 }
 
 void SdlBackend::Present() {

@@ -107,6 +107,7 @@ class SdlBackend : public Backend {
   SafeArea safeArea() const override { return safeArea_; }
   void Draw(const Scene& scene, const View& view) override;
   void Present() override;
+  bool PrepareToDraw(const Scene& scene) override;
   bool closeRequested() const override { return closeRequested_ || platform_->quitRequested() || !error_.empty(); }
 
   Audio& audio() override { return *audio_; }

@@ -71,6 +71,13 @@ TEST_F(Boot, LogoShowsFiveSecondsThenATouchOrTenSecondsLoadsTheNextScene) {
     }
     EXPECT_EQ(loaded, c.loadFrame);
     EXPECT_EQ(SceneName(*play), c.next);
+    // Behind the logo the scenes after it were built: the one opened took its own, the
+    // later ones wait for their turn.
+    const engine::ScenePreparer& ahead = play->engine->preparer();
+    EXPECT_FALSE(ahead.waiting());
+    EXPECT_FALSE(ahead.ready(c.next));
+    EXPECT_EQ(ahead.ready("start"), std::string(c.next) == "ztoa");
+    EXPECT_TRUE(ahead.ready("testmode"));
   }
 }
 

@@ -183,11 +183,8 @@ TEST_F(ReplayFileTest, DamagedOrForeignFilesGetOneMessageNamingTheFileAndTheFaul
   EXPECT_EQ(missing.error(), dir_ + "/nothing.trp: cannot read the replay: cannot be opened: No such file or directory");
 }
 
-// Format 1 knew no safe area and no layout records: such a file reads as one without.
-TEST_F(ReplayFileTest, AnOlderFormatWithoutTheSafeAreaStillReads) {
-  const std::string json =
-      R"({"game":"0.1","seed":5,"scene":"testmode","language":"en","platform":"Linux","screen":[540,960],)"
-      R"("digestEvery":60,"preferences":{}})";
+// A format-1 file: the magic, the version, a header chunk holding `json`, one frame of 1/64 s.
+std::vector<uint8_t> Format1File(const std::string& json) {
   std::vector<uint8_t> bytes(engine::kReplayMagic, engine::kReplayMagic + 8);
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -201,9 +198,16 @@ TEST_F(ReplayFileTest, AnOlderFormatWithoutTheSafeAreaStillReads) {
   };
   u32(1);
   chunk('H', std::vector<uint8_t>(json.begin(), json.end()));
-  // Frame 0 from here: one frame of 1/64 s.
   chunk('F', {0, 0, 0, 0, 0, 0, 0, 0, 'f', 0, 0, 0x80, 0x3c});
-  WriteBytes(path_, bytes);
+  return bytes;
+}
+
+// Format 1 knew no safe area and no layout records: such a file reads as one without.
+TEST_F(ReplayFileTest, AnOlderFormatWithoutTheSafeAreaStillReads) {
+  const std::string json =
+      R"({"game":"0.1","seed":5,"scene":"testmode","language":"en","platform":"Linux","screen":[540,960],)"
+      R"("digestEvery":60,"preferences":{}})";
+  WriteBytes(path_, Format1File(json));
   ReplayFile f;
   ASSERT_TRUE(f.Read(path_)) << f.error();
   EXPECT_EQ(f.header().screenWidth, 540);
@@ -211,6 +215,38 @@ TEST_F(ReplayFileTest, AnOlderFormatWithoutTheSafeAreaStillReads) {
   EXPECT_EQ(f.header().safeArea.bottom, 0);
   ASSERT_EQ(f.frames().size(), 1u);
   EXPECT_EQ(f.frames()[0].dt, 1.0f / 64.0f);
+}
+
+// A fraction or a number past its type where a whole number belongs is damage, named as
+// such; turned into an int as it stood, it had no defined value.
+TEST_F(ReplayFileTest, AHeaderNumberThatIsNoWholeNumberIsRefusedNamingIt) {
+  struct Case {
+    const char* seed;
+    const char* screen;
+    const char* safe;
+    const char* every;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"5", "[5.55556e+81,960]", "[0,0]", "60", "(screen width is not a whole number in range)"},
+      {"5", "[540,960.5]", "[0,0]", "60", "(screen height is not a whole number in range)"},
+      {"5", "[540,960]", "[1e300,0]", "60", "(safe area top is not a whole number in range)"},
+      {"5", "[540,960]", "[0,-3000000000]", "60", "(safe area bottom is not a whole number in range)"},
+      {"5", "[540,960]", "[0,0]", "4294967296", "(digestEvery is not a whole number in range)"},
+      {"5", "[540,960]", "[0,0]", "-1", "(digestEvery is not a whole number in range)"},
+      {"-5", "[540,960]", "[0,0]", "60", "(seed is not a whole number of 0 or more)"},
+      {"5.5", "[540,960]", "[0,0]", "60", "(seed is not a whole number of 0 or more)"},
+  };
+  for (const Case& c : cases) {
+    const std::string json = std::string(R"({"game":"0.1","seed":)") + c.seed +
+                             R"(,"scene":"testmode","language":"en","platform":"Linux","screen":)" + c.screen +
+                             R"(,"safeArea":)" + c.safe + R"(,"digestEvery":)" + c.every + R"(,"preferences":{}})";
+    WriteBytes(path_, Format1File(json));
+    ReplayFile f;
+    EXPECT_FALSE(f.Read(path_)) << json;
+    EXPECT_NE(f.error().find(std::string("broken header at byte 12 ") + c.says), std::string::npos)
+        << json << ": " << f.error();
+  }
 }
 
 // A safe area or a layout no screen can have is refused like any other damage.

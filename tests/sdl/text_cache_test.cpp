@@ -78,6 +78,24 @@ TEST_F(TextCacheTest, ASizeChangeRebuildsOnlyPastASizeStep) {
   EXPECT_EQ(backend_->texts().builds(), before + 1);
 }
 
+// Built ahead, a scene has its labels made before it opens, at the sizes it draws them:
+// its first frames set no type. Hidden labels wait until they show.
+TEST_F(TextCacheTest, AScenesLabelsAreMadeAheadAtTheSizesItDrawsThem) {
+  ASSERT_TRUE(engine_->Frame());
+  const int before = backend_->texts().builds();
+  engine_->PrepareScene("labels_ahead");
+  for (int i = 0; i < 8 && engine_->preparer().waiting(); ++i) ASSERT_TRUE(engine_->Frame());
+  ASSERT_TRUE(engine_->preparer().ready("labels_ahead"));
+  EXPECT_EQ(backend_->texts().builds(), before + 2);  // "Ahead" and "Plain", not "Later"
+  engine_->LoadScene("labels_ahead");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine_->Frame());
+  ASSERT_EQ(engine_->scene()->name(), "labels_ahead");
+  EXPECT_EQ(backend_->texts().builds(), before + 2);
+  engine_->scene()->Find("later")->SetActive(true);
+  ASSERT_TRUE(engine_->Frame());
+  EXPECT_EQ(backend_->texts().builds(), before + 3);
+}
+
 TEST(TextCache, LinesBreakAtNewlinesOnly) {
   auto backend = sdltest::MakeBackend("lines");
   ASSERT_TRUE(backend);
