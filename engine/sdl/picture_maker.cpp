@@ -33,6 +33,34 @@ MadePicture::~MadePicture() {
 
 SDL_Surface* MadePicture::TakePixels() { return std::exchange(pixels, nullptr); }
 
+SDL_Surface* PictureMaker::AsArgb(SDL_Surface* made) {
+  const bool ours = (made->flags & (SDL_PREALLOC | SDL_DONTFREE | SDL_RLEACCEL)) == 0;
+  SDL_Surface* argb = nullptr;
+  if (made->format->format == SDL_PIXELFORMAT_ABGR8888 && ours) {
+    argb = SDL_CreateRGBSurfaceWithFormatFrom(made->pixels, made->w, made->h, 32, made->pitch,
+                                              SDL_PIXELFORMAT_ARGB8888);
+  }
+  if (argb == nullptr) {
+    argb = SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(made);
+    return argb;
+  }
+  // The rasteriser's RGBA turned into ARGB where it lies, red and blue swapped: a large
+  // picture is never held twice while it is made.
+  for (int y = 0; y < made->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(made->pixels) + static_cast<ptrdiff_t>(y) * made->pitch);
+    for (int x = 0; x < made->w; ++x) {
+      const Uint32 p = row[x];
+      row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+    }
+  }
+  // The pixels go with the new surface, freed as the rasteriser's would have been.
+  argb->flags = (argb->flags & ~static_cast<Uint32>(SDL_PREALLOC)) | (made->flags & SDL_SIMD_ALIGNED);
+  made->flags |= SDL_PREALLOC;
+  SDL_FreeSurface(made);
+  return argb;
+}
+
 SDL_Surface* PictureMaker::Rasterise(const std::string& svg, int w, int h, std::string& why) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (rw == nullptr) {
@@ -43,8 +71,7 @@ SDL_Surface* PictureMaker::Rasterise(const std::string& svg, int w, int h, std::
   const bool isSvg = IMG_isSVG(rw) != 0;
   SDL_Surface* made = isSvg ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
   SDL_RWclose(rw);
-  SDL_Surface* argb = made != nullptr ? SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (made != nullptr) SDL_FreeSurface(made);
+  SDL_Surface* argb = made != nullptr ? AsArgb(made) : nullptr;
   if (argb == nullptr) why = isSvg ? "not a readable SVG picture" : "not an SVG picture";
   return argb;
 }

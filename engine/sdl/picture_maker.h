@@ -54,6 +54,9 @@ class PictureMaker {
  public:
   static MadePicture Make(const PictureJob& job, RasterCache* disk);
   static constexpr int kProbeSide = 32;
+  // `made` (taken) as ARGB8888: the rasteriser's RGBA pixels are turned where they lie,
+  // anything else is converted; nullptr when that fails.
+  static SDL_Surface* AsArgb(SDL_Surface* made);
 
  private:
   // The SVG text rasterised at w x h as ARGB8888; `why` tells what went wrong.

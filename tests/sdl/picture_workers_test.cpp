@@ -91,6 +91,26 @@ TEST(PicturesOffTheFrame, APictureMadeOnAThreadHasThePixelsOfOneMadeOnTheFrame) 
 
 // A texture filled a band of rows at a time holds what one filled at once holds, for an
 // opaque picture (sent without alpha) and a sparse one.
+// The rasteriser's RGBA turned into ARGB where it lies equals SDL's own conversion, odd
+// pitch and every byte value included; another format is converted as before.
+TEST(PicturesOffTheFrame, RgbaTurnedInPlaceEqualsTheConvertedCopy) {
+  for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888}) {
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, format);
+    ASSERT_NE(rgba, nullptr);
+    for (int y = 0; y < rgba->h; ++y) {
+      auto* row = static_cast<Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+      for (int i = 0; i < rgba->w * 4; ++i) row[i] = static_cast<Uint8>(y * 131 + i * 7);
+    }
+    SDL_Surface* expected = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* turned = engine::PictureMaker::AsArgb(rgba);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->format->format, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(Rows(*turned), Rows(*expected)) << SDL_GetPixelFormatName(format);
+    SDL_FreeSurface(turned);
+    SDL_FreeSurface(expected);
+  }
+}
+
 TEST(PicturesOffTheFrame, ATextureFilledInBandsHoldsThePictureFilledAtOnce) {
   for (const char* name : {"bg.svg", "stars.svg"}) {
     SCOPED_TRACE(name);
