@@ -22,35 +22,10 @@ using engine::SvgTextureCache;
 
 std::string Asset(const std::string& name) { return std::string(TOLVARIN_SOURCE_DIR) + "/assets/pictures/" + name; }
 
-std::vector<Uint8> Rows(const SDL_Surface& s) {
-  std::vector<Uint8> out;
-  for (int y = 0; y < s.h; ++y) {
-    const auto* row = static_cast<const Uint8*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
-    out.insert(out.end(), row, row + s.w * 4);
-  }
-  return out;
-}
+using sdltest::Rows;
 
-// A software renderer drawing into its own surface, for reading textures back.
-struct Canvas {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  Canvas(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-  }
-  ~Canvas() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
-  std::vector<Uint8> Read(SDL_Texture* t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, t, nullptr, nullptr);
-    SDL_RenderFlush(renderer);
-    return Rows(*surface);
-  }
+struct Canvas : sdltest::TextureReader {
+  Canvas(int w, int h) : TextureReader(w, h, SDL_PIXELFORMAT_ARGB8888) {}
 };
 
 // The game's own pictures: opaque, sparse, glowing, small.

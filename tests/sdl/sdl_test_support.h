@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,5 +62,40 @@ inline std::unique_ptr<engine::SdlBackend> MakeBackend(const std::string& name, 
   EXPECT_TRUE(backend) << error;
   return backend;
 }
+
+// A surface's pixels, row after row, without the padding at each row's end.
+inline std::vector<Uint8> Rows(const SDL_Surface& s) {
+  std::vector<Uint8> out;
+  for (int y = 0; y < s.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch;
+    out.insert(out.end(), row, row + s.w * 4);
+  }
+  return out;
+}
+
+// A software renderer drawing into a surface of its own, for reading textures back.
+struct TextureReader {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  TextureReader(int w, int h, Uint32 format) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~TextureReader() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  TextureReader(const TextureReader&) = delete;
+  TextureReader& operator=(const TextureReader&) = delete;
+  // The texture's pixels as they are, copied without blending.
+  std::vector<Uint8> Read(SDL_Texture* t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, t, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+    return Rows(*surface);
+  }
+};
 
 }  // namespace sdltest

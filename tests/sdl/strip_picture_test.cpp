@@ -19,32 +19,9 @@ std::string Picture(const std::string& name) {
   return sdltest::ReadText(std::string(TOLVARIN_SOURCE_DIR) + "/assets/pictures/" + name);
 }
 
-// A software renderer drawing into its own surface, for reading textures back.
-struct Canvas {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  Canvas(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-  }
-  ~Canvas() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
-  // The texture's pixels as they are, copied without blending.
-  std::vector<Uint8> Read(SDL_Texture* t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, t, nullptr, nullptr);
-    SDL_RenderFlush(renderer);
-    std::vector<Uint8> out(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4u);
-    for (int y = 0; y < surface->h; ++y) {
-      const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-      std::copy(row, row + surface->w * 4, out.begin() + static_cast<ptrdiff_t>(y) * surface->w * 4);
-    }
-    return out;
-  }
+// Read back in the rasteriser's own byte order.
+struct Canvas : sdltest::TextureReader {
+  Canvas(int w, int h) : TextureReader(w, h, SDL_PIXELFORMAT_RGBA32) {}
 };
 
 TEST(StripPicture, BandsCutOnlyTheRootsViewBoxAndHeight) {
