@@ -159,6 +159,10 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
     if (!offFrame && !swept) continue;
     hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});
   }
+  MakeAheadListed(offFrame);
+}
+
+void SceneRenderer::MakeAheadListed(bool offFrame) {
   // The largest first: they cost the most to make when shown, and the budget may not
   // have room for all.
   std::stable_sort(hidden_.begin(), hidden_.end(), [](const Hidden& a, const Hidden& b) { return a.area > b.area; });
@@ -169,6 +173,23 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
       pictures_->Prepare(*h.image, h.reachW, h.reachH);
     }
   }
+}
+
+void SceneRenderer::PrepareScene(const Scene& scene, const View& view) {
+  if (!pictures_->offFrame()) return;
+  const float ppu = view.pixelsPerUnit();
+  hidden_.clear();
+  for (const GameObject* o : scene.objects()) {
+    if (!o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
+    const Placement p = Place(*o, view);
+    // Faded out now is no matter: a scene's pictures often fade in.
+    const float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
+    if (p.w < 0.5f || p.h < 0.5f || !Visible(view, p.center, radius)) continue;
+    const Vec2 reach = ReachOf(*o, ppu);
+    const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
+    hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});
+  }
+  MakeAheadListed(true);
 }
 
 void SceneRenderer::AskUnheld(const View& view) {

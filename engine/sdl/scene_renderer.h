@@ -48,6 +48,10 @@ class SceneRenderer {
   // camera's background colour (left out where an opaque picture fills the whole view),
   // with the camera's shade over the scenery outside the field.
   void Draw(const Scene& scene, const View& view, const Camera& camera = Camera{});
+  // Off the frame: has the pictures of a scene not open yet made ahead, so its first
+  // frame finds them held (those of sprites shown at the start; hidden ones follow once
+  // it plays).
+  void PrepareScene(const Scene& scene, const View& view);
   // Whether the last frame's pictures covered the whole view with no gap.
   bool coveredView() const { return coveredView_; }
   // Items of the last frame left out under an opaque picture filling the view.
@@ -108,6 +112,8 @@ class SceneRenderer {
   // Hands the pictures cache the pictures of hidden sprites, to be made ahead of their
   // first showing: off the frame all of them, with a work budget those a clip scales up.
   void PrepareHidden(const Scene& scene, const View& view);
+  // Makes ahead the pictures in hidden_, the largest first.
+  void MakeAheadListed(bool offFrame);
   // Off the frame: asks at once for every picture this frame shows and holds at no size,
   // so they are made side by side.
   void AskUnheld(const View& view);

@@ -442,7 +442,10 @@ void SdlBackend::Draw(const Scene& scene, const View& view) {
 bool SdlBackend::PrepareToDraw(const Scene& scene) {
   // A label can take a millisecond to set: two a frame keep each frame light.
   constexpr int kLabelsPerFrame = 2;
-  return !error_.empty() || LabelsAhead::Make(*texts_, scene, scene.view(), kLabelsPerFrame);
+  if (!error_.empty()) return true;
+  if (!LabelsAhead::Make(*texts_, scene, scene.view(), kLabelsPerFrame)) return false;
+  sceneRenderer_->PrepareScene(scene, scene.view());
+  return true;
 }
 
 void SdlBackend::Present() {

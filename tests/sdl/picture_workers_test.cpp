@@ -192,6 +192,40 @@ TEST(PicturesOffTheFrame, AHiddenSpritesPictureIsReadyWhenItFirstShows) {
   EXPECT_LE(pictures.peakBytes(), pictures.budgetBytes());
 }
 
+// A scene built ahead while another plays: its pictures are made then, so the frame that
+// opens it makes nothing and waits for nothing, even for a picture faded out at the start.
+TEST(PicturesOffTheFrame, AScenesPicturesAreMadeWhileItIsBuiltAhead) {
+  const std::string dir = sdltest::TempDir("ahead-scene");
+  std::filesystem::create_directories(dir + "/scenes");
+  const std::string camera = R"({"name": "Main Camera", "position": [0, 0, -10], "camera": {"halfHeight": 5}})";
+  std::ofstream(dir + "/scenes/first.json")
+      << R"({"objects": [)" << camera << R"(, {"name": "ship", "sprite": {"image": "pictures/ship.svg", "size": [2, 2]}}]})";
+  std::ofstream(dir + "/scenes/second.json")
+      << R"({"objects": [)" << camera
+      << R"(, {"name": "ring", "sprite": {"image": "pictures/ring.svg", "size": [9, 9], "color": [1, 1, 1, 0]}},)"
+      << R"({"name": "spark", "sprite": {"image": "pictures/spark.svg", "size": [1, 1]}}]})";
+  auto backend = sdltest::MakeBackend("ahead-scene", true, false, 2);
+  ASSERT_TRUE(backend);
+  SvgTextureCache& pictures = backend->pictures();
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, engine::EngineConfig{{dir, sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("first")) << eng.error();
+  eng.PrepareScene("second");
+  for (int i = 0; i < 10 && eng.preparer().waiting(); ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
+  ASSERT_FALSE(eng.preparer().waiting());
+  pictures.workers()->WaitIdle();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_TRUE(pictures.Holds(sdltest::Fixtures() + "/pictures/ring.svg"));
+  const int waited = pictures.waited(), made = pictures.rasterisations();
+  eng.LoadScene("second");
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  eng.scene()->Find("ring")->sprite->color.a = 1.0f;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(eng.scene()->name(), "second");
+  EXPECT_EQ(pictures.waited(), waited);
+  EXPECT_EQ(pictures.rasterisations(), made) << "made while the scene was built ahead";
+}
+
 // Pictures kept on disk from several threads at once: each reads back as written.
 TEST(PicturesOffTheFrame, TheDiskCacheTakesPicturesFromSeveralThreads) {
   Canvas canvas(8, 8);
