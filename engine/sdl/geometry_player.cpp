@@ -72,6 +72,17 @@ SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
 }
 
 void GeometryPlayer::DrawPicture(const DrawItem& item) {
+  if (item.picture != nullptr && !item.picture->tiles.empty()) {
+    const SvgTextureCache::Entry& e = *item.picture;
+    if (item.turned()) {
+      DrawTiles(item, {-item.box.w * 0.5f, -item.box.h * 0.5f, item.box.w, item.box.h});
+      return;
+    }
+    SDL_FRect to = Truncated(item.box);
+    if (item.exact) to = {to.x, to.y, static_cast<float>(e.width), static_cast<float>(e.height)};
+    DrawTiles(item, to);
+    return;
+  }
   SDL_Texture* texture = TextureOf(item);
   if (texture == nullptr) return;
   Use(texture, ModeOf(item.blend));
@@ -107,20 +118,60 @@ const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Ent
 }
 
 void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
+  const SDL_Rect whole{0, 0, item.picture->width, item.picture->height};
+  for (const SDL_Rect& r : blocks) AddPart(item, to, r, whole, item.tint);
+}
+
+void GeometryPlayer::AddPart(const DrawItem& item, const SDL_FRect& to, const SDL_Rect& r, const SDL_Rect& held,
+                             SDL_Color color) {
   const auto tw = static_cast<float>(item.picture->width), th = static_cast<float>(item.picture->height);
   const float sx = to.w / tw, sy = to.h / th;
   const bool fx = (item.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (item.flip & SDL_FLIP_VERTICAL) != 0;
-  for (const SDL_Rect& r : blocks) {
-    const auto x = static_cast<float>(r.x), y = static_cast<float>(r.y);
-    const auto w = static_cast<float>(r.w), h = static_cast<float>(r.h);
-    // A flipped picture's block lands mirrored.
-    const float px = fx ? tw - (x + w) : x, py = fy ? th - (y + h) : y;
-    AddQuad({to.x + px * sx, to.y + py * sy, w * sx, h * sy}, item.tint, item.flip,
-            {x / tw, y / th, (x + w) / tw, (y + h) / th});
+  const auto x = static_cast<float>(r.x), y = static_cast<float>(r.y);
+  const auto w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+  const auto hx = static_cast<float>(held.x), hy = static_cast<float>(held.y);
+  const auto hw = static_cast<float>(held.w), hh = static_cast<float>(held.h);
+  // A flipped picture's part lands mirrored.
+  const float px = fx ? tw - (x + w) : x, py = fy ? th - (y + h) : y;
+  AddQuad({to.x + px * sx, to.y + py * sy, w * sx, h * sy}, color, item.flip,
+          {(x - hx) / hw, (y - hy) / hh, (x + w - hx) / hw, (y + h - hy) / hh});
+}
+
+void GeometryPlayer::DrawTiles(const DrawItem& item, const SDL_FRect& to) {
+  const SvgTextureCache::Entry& e = *item.picture;
+  // Turned, the whole is drawn (as an untiled picture is); upright, only what holds colour.
+  const std::vector<SDL_Rect>* blocks = item.turned() ? nullptr : BlocksOf(e);
+  const SDL_Rect whole{0, 0, e.width, e.height};
+  for (const PictureTile& t : e.tiles) {
+    if (t.texture == nullptr) continue;
+    Use(t.texture, ModeOf(item.blend));
+    const size_t from = vertices_.size();
+    auto part = [&](const SDL_Rect& r) {
+      SDL_Rect in{};
+      if (SDL_IntersectRect(&r, &t.area, &in) == SDL_TRUE) AddPart(item, to, in, t.held, item.tint);
+    };
+    if (blocks != nullptr) {
+      for (const SDL_Rect& r : *blocks) part(r);
+    } else {
+      part(whole);
+    }
+    if (item.turned()) Turn(item, from);
   }
 }
 
 void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
+  if (item.picture != nullptr && !item.picture->tiles.empty()) {
+    const DrawParticle* p = list.particlesOf(item);
+    for (const PictureTile& t : item.picture->tiles) {
+      if (t.texture == nullptr) continue;
+      Use(t.texture, ModeOf(item.blend));
+      for (uint32_t i = 0; i < item.count; ++i) {
+        const float size = p[i].size;
+        AddPart(item, Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), t.area, t.held, p[i].tint);
+      }
+    }
+    return;
+  }
   SDL_Texture* texture = TextureOf(item);
   if (texture == nullptr || item.count == 0) return;
   Use(texture, ModeOf(item.blend));
@@ -144,17 +195,21 @@ void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv 
 }
 
 void GeometryPlayer::AddTurnedQuad(const DrawItem& item) {
+  // The upright quad about the origin, then each corner turned and moved to the centre.
+  const float hw = item.box.w * 0.5f, hh = item.box.h * 0.5f;
+  const size_t from = vertices_.size();
+  AddQuad({-hw, -hh, 2.0f * hw, 2.0f * hh}, item.tint, item.flip);
+  Turn(item, from);
+}
+
+void GeometryPlayer::Turn(const DrawItem& item, size_t from) {
+  // Centred as the canvas centres it.
   const float rad = static_cast<float>(item.angle) * kDegToRadF;
   const float c = std::cos(rad), s = std::sin(rad);
-  const float hw = item.box.w * 0.5f, hh = item.box.h * 0.5f;
-  // Centred as the canvas centres it.
   const SDL_FPoint centre = SoftwareCanvas::TurnedCentre(item.turn());
-  const float cx = centre.x, cy = centre.y;
-  // The upright quad about the origin, then each corner turned and moved to the centre.
-  AddQuad({-hw, -hh, 2.0f * hw, 2.0f * hh}, item.tint, item.flip);
-  for (size_t i = vertices_.size() - 4; i < vertices_.size(); ++i) {
+  for (size_t i = from; i < vertices_.size(); ++i) {
     SDL_FPoint& p = vertices_[i].position;
-    p = {cx + p.x * c - p.y * s, cy + p.x * s + p.y * c};
+    p = {centre.x + p.x * c - p.y * s, centre.y + p.x * s + p.y * c};
   }
 }
 

@@ -21,7 +21,8 @@ namespace engine {
 // picture is turned or tinted on the processor and nothing is uploaded per draw. Items
 // in a row with the same texture and blending (the aliens of a wave, the particles of a
 // system) go to the renderer as one call. A sparse picture is drawn as the blocks of it
-// that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends.
+// that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
+// in tiles (PictureTile) is drawn as one quad a tile, each part where the whole would go.
 class GeometryPlayer : public DrawPlayer {
  public:
   GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, FadingDisc& disc);
@@ -40,6 +41,14 @@ class GeometryPlayer : public DrawPlayer {
   void AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv = {0.0f, 0.0f, 1.0f, 1.0f});
   // Appends `item`'s picture over `to` as the blocks of it that hold colour.
   void AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to);
+  // Appends the part `r` (the picture's pixels) of `item`'s picture drawn over `to`, from
+  // a texture holding the picture's pixels `held`.
+  void AddPart(const DrawItem& item, const SDL_FRect& to, const SDL_Rect& r, const SDL_Rect& held, SDL_Color color);
+  // Draws a picture held in tiles; `to` as the whole picture would be drawn (about the
+  // origin when it is turned).
+  void DrawTiles(const DrawItem& item, const SDL_FRect& to);
+  // Turns the vertices from `from` on about the item's centre, as the canvas turns it.
+  void Turn(const DrawItem& item, size_t from);
   // The blocks of a sparse picture; nullptr for one that is drawn whole.
   const std::vector<SDL_Rect>* BlocksOf(const SvgTextureCache::Entry& e);
   // Appends `item`'s box turned about its centre.

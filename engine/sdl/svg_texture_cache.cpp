@@ -54,11 +54,13 @@ void SvgTextureCache::Clear() {
   streaks_.clear();
   perFile_.clear();
   live_ = 0;
+  Retire(SIZE_MAX);
 }
 
 size_t SvgTextureCache::Bytes(const Entry& e) {
   size_t n = 0;
   if (e.texture != nullptr) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+  n += PictureTile::Bytes(e.tiles);
   if (e.source != nullptr) n += static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
   return n;
 }
@@ -127,9 +129,43 @@ std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache
 
 void SvgTextureCache::Release(Entry& e) {
   live_ -= std::min(live_, Bytes(e));
-  if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+  if (e.texture != nullptr) {
+    retiring_.emplace_back(e.texture, static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u);
+    retiringBytes_ += retiring_.back().second;
+  }
+  for (const PictureTile& t : e.tiles) {
+    retiring_.emplace_back(t.texture, PictureTile::Bytes({t}));
+    retiringBytes_ += retiring_.back().second;
+  }
   if (e.source != nullptr) SDL_FreeSurface(e.source);
   e = Entry{};
+}
+
+void SvgTextureCache::Retire(size_t bytes) {
+  size_t gone = 0;
+  while (!retiring_.empty() && (gone == 0 || gone < bytes)) {
+    auto [texture, size] = retiring_.back();
+    retiring_.pop_back();
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    gone += size;
+    retiringBytes_ -= std::min(retiringBytes_, size);
+  }
+}
+
+size_t SvgTextureCache::FrameBytes() const {
+  return window_.x > 0 && window_.y > 0 ? static_cast<size_t>(window_.x) * static_cast<size_t>(window_.y) * 4u
+                                        : size_t{8} << 20;
+}
+
+void SvgTextureCache::Copy(const Entry& e, const SDL_FRect& to) {
+  if (!e.tiles.empty()) {
+    PictureTile::CopyAll(renderer_, e.tiles, e.width, e.height, to);
+  } else if (SDL_Texture* t = Texture(e)) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, t, nullptr, &to);
+  }
 }
 
 SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
@@ -306,16 +342,18 @@ const SvgTextureCache::Entry* SvgTextureCache::TakeIn(const Key& key, MadePictur
     if (!Fill(e, made, file)) return nullptr;
     return Admit(key, e, ahead);
   }
-  // Its texture filled a band at a time over the next frames (Arrive).
+  // Its textures filled a band at a time over the next frames (Arrive).
   Describe(e, made, file);
-  std::unique_ptr<TextureUpload> upload = TextureUpload::Start(renderer_, made.TakePixels());
+  // No one texture larger than a screen's worth, the most a frame may make.
+  const size_t held = PictureTile::Bytes(PictureTile::Cut(made.width, made.height, FrameBytes()));
+  std::unique_ptr<TextureUpload> upload = TextureUpload::Start(renderer_, made.TakePixels(), FrameBytes());
   if (upload == nullptr) {
     Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
     return nullptr;
   }
-  KeepWithinBudget(bytes);
-  Hold(bytes);
-  arriving_[key] = Arriving{e, ahead, std::move(upload)};
+  KeepWithinBudget(held);
+  Hold(held);
+  arriving_[key] = Arriving{e, held, ahead, std::move(upload)};
   return nullptr;
 }
 
@@ -388,15 +426,18 @@ const SvgTextureCache::Entry* SvgTextureCache::Arrived(const Key& key, bool fini
   Arriving& a = it->second;
   if (finish) a.upload->Finish();
   if (a.upload->failed()) {
-    const size_t bytes = static_cast<size_t>(a.entry.width) * static_cast<size_t>(a.entry.height) * 4u;
-    live_ -= std::min(live_, bytes);
+    live_ -= std::min(live_, a.bytes);
     Refuse(std::get<0>(key), std::string("cannot make a texture: ") + SDL_GetError());
     arriving_.erase(it);
     return nullptr;
   }
   if (!a.upload->done()) return nullptr;
   Entry e = a.entry;
-  e.texture = a.upload->TakeTexture();
+  e.tiles = a.upload->TakeTiles();
+  if (e.tiles.size() == 1) {
+    e.texture = e.tiles[0].texture;
+    e.tiles.clear();
+  }
   const bool ahead = a.ahead;
   arriving_.erase(it);
   return Admit(key, e, ahead, true);
@@ -405,9 +446,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Arrived(const Key& key, bool fini
 void SvgTextureCache::Arrive() {
   // A frame's worth of pixels at most for what a frame asked for, a quarter for what is
   // made ahead: no one frame sends a large picture whole.
-  const size_t frameBytes = window_.x > 0 && window_.y > 0
-                                ? static_cast<size_t>(window_.x) * static_cast<size_t>(window_.y) * 4u
-                                : size_t{8} << 20;
+  const size_t frameBytes = FrameBytes();
   bool askedSent = false, aheadSent = false;
   for (auto it = arriving_.begin(); it != arriving_.end();) {
     const Key key = it->first;
@@ -615,6 +654,8 @@ void SvgTextureCache::Work() {
 
 void SvgTextureCache::EndFrame() {
   ++frame_;
+  // A quarter of a frame's worth at most: beside a texture being sent, a frame stays light.
+  Retire(FrameBytes() / 4u);
   KeepWithinBudget();
   if (resized_.size() > kTrimAbove) {
     for (auto it = resized_.begin(); it != resized_.end();) {

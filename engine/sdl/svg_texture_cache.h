@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/sdl/picture_maker.h"
+#include "engine/sdl/picture_tile.h"
 #include "engine/sdl/picture_workers.h"
 #include "engine/sdl/pixel_runs.h"
 #include "engine/sdl/strip_picture.h"
@@ -32,6 +33,9 @@ class SvgTextureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
+    // A large picture sent to a GPU renderer over several frames is held in tiles instead
+    // of `texture`.
+    std::vector<PictureTile> tiles;
     int width = 0;
     int height = 0;
     uint64_t lastUsed = 0;
@@ -86,8 +90,10 @@ class SvgTextureCache {
   // renderer that paints pictures itself. Set before the first Get().
   void KeepPixels(bool keep) { keepPixels_ = keep; }
   bool keepsPixels() const { return keepPixels_; }
-  // The entry's texture, made now if it has none yet.
+  // The entry's texture, made now if it has none yet; nullptr for one held in tiles.
   SDL_Texture* Texture(const Entry& e);
+  // Draws the entry's texture or tiles scaled into `to`, by the renderer's own copy.
+  void Copy(const Entry& e, const SDL_FRect& to);
   // Milliseconds a frame may spend making pictures ahead of their first showing (see
   // Prepare); 0, the default, makes every picture when it is first drawn.
   void SetWorkBudget(double ms) { workMs_ = ms; }
@@ -121,6 +127,9 @@ class SvgTextureCache {
   PictureWorkers* workers() { return workers_.get(); }
   // Marks a frame; textures unused for a while are let go.
   void EndFrame();
+  // Bytes of textures let go and not destroyed yet: a few go each frame, as destroying
+  // a large texture costs a frame about as much as making it.
+  size_t retiringBytes() const { return retiringBytes_; }
   // Lets every texture go (the window's size changed: pictures are made anew).
   void Clear();
 
@@ -171,6 +180,10 @@ class SvgTextureCache {
   // Notes why `file` cannot be drawn, so it is not tried again.
   SDL_Surface* Refuse(const std::string& file, const std::string& why);
   void Release(Entry& e);
+  // Destroys textures let go, about `bytes` of them (at least one).
+  void Retire(size_t bytes);
+  // The bytes of one full-screen frame: what a frame may send or destroy.
+  size_t FrameBytes() const;
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
   // Lets the entries used longest ago go (never one used this frame) until `incoming`
@@ -200,6 +213,7 @@ class SvgTextureCache {
   std::unique_ptr<PictureWorkers> workers_;
   struct Arriving {
     Entry entry;
+    size_t bytes = 0;  // of its textures, counted held
     bool ahead = false;
     std::unique_ptr<TextureUpload> upload;
   };
@@ -216,6 +230,8 @@ class SvgTextureCache {
   SDL_Point window_{0, 0};
   size_t budget_ = SIZE_MAX;
   size_t live_ = 0;
+  std::vector<std::pair<SDL_Texture*, size_t>> retiring_;
+  size_t retiringBytes_ = 0;
   size_t peak_ = 0;
 };
 

@@ -103,9 +103,10 @@ TEST(PicturesOffTheFrame, ATextureFilledInBandsHoldsThePictureFilledAtOnce) {
     auto upload = engine::TextureUpload::Start(canvas.renderer, made.TakePixels());
     ASSERT_TRUE(upload);
     int steps = 1;
-    // Seven rows a step.
+    // The first step makes the texture (which counts as its size) and sends a row; then
+    // seven rows a step.
     while (!upload->Step(static_cast<size_t>(made.width) * 4u * 7u)) ++steps;
-    EXPECT_EQ(steps, (made.height + 6) / 7);
+    EXPECT_EQ(steps, 1 + (made.height - 1 + 6) / 7);
     SDL_Texture* banded = upload->TakeTexture();
     ASSERT_NE(banded, nullptr);
     EXPECT_TRUE(canvas.Read(banded) == whole);
@@ -153,12 +154,14 @@ TEST(PicturesOffTheFrame, AFrameDrawsTheNearestSizeHeldWhileTheNewOneIsMade) {
     }
     ASSERT_NE(large, nullptr);
     EXPECT_GE(large->width, 600);
-    EXPECT_EQ(large->texture != nullptr, !pixels);
+    EXPECT_EQ(large->texture != nullptr || !large->tiles.empty(), !pixels);
     EXPECT_EQ(large->source != nullptr, pixels) << "a texture keeps no pixels beside it";
     EXPECT_EQ(cache.rasterisations(), made + 1);
     EXPECT_EQ(cache.waited(), 1);
     EXPECT_EQ(cache.workers()->madeHere(), 1);
-    const size_t both = static_cast<size_t>(small->width * small->height + large->width * large->height) * 4u;
+    const size_t largeBytes = large->tiles.empty() ? static_cast<size_t>(large->width * large->height) * 4u
+                                                   : engine::PictureTile::Bytes(large->tiles);
+    const size_t both = static_cast<size_t>(small->width * small->height) * 4u + largeBytes;
     EXPECT_EQ(cache.liveBytes(), both);
   }
 }
