@@ -35,6 +35,8 @@ std::string PlatformParts::Name() { return SDL_GetPlatform(); }
 
 std::uint32_t PlatformParts::WindowFlags() { return 0; }
 
+bool PlatformParts::WarmShadersAtStart() { return true; }
+
 std::string PlatformParts::PictureCacheDir(const std::string& cacheDir) { return JoinPath(cacheDir, "pictures"); }
 
 namespace {

@@ -45,6 +45,10 @@ class PlatformParts {
   // Where pictures made once are kept for the next start, under `cacheDir`; "" keeps
   // none (a browser's files live in memory and go at every reload).
   static std::string PictureCacheDir(const std::string& cacheDir);
+  // Whether the renderer's shaders are compiled as it opens, so that the first frame does
+  // not wait for them (a browser's start is what counts there, and WebGL compiles at the
+  // first draw anyway).
+  static bool WarmShadersAtStart();
 
  protected:
   // A platform's own opener behind the interface.

@@ -382,9 +382,13 @@ void SceneRenderer::DrawText(const GameObject& o, const View& view) {
   if (t.color.a <= 0.0f) return;
   const Vec3 scale = o.WorldScale();
   const float linePx = t.size * std::fabs(scale.y) * view.pixelsPerUnit();
-  const TextCache::Entry* e = texts_->Get(t.text, linePx, t.bold, t.align);
+  bool scaled = false;
+  const Vec2 peak = ClipReach::PeakScale(o, &scaled);
+  const float reachPx = scaled ? t.size * peak.y * view.pixelsPerUnit() : 0.0f;
+  const TextCache::Entry* e = texts_->Get(t.text, linePx, t.bold, t.align, reachPx);
   if (e == nullptr) return;
-  // The texture was made at a size step; drawn at the exact size asked for.
+  // The texture was made at a size step (or at its clip's largest); drawn at the exact
+  // size asked for.
   const float k = linePx / e->lineHeight;
   const float sx = std::fabs(scale.x) / std::max(1e-6f, std::fabs(scale.y));
   const float w = static_cast<float>(e->width) * k * sx, h = static_cast<float>(e->height) * k;

@@ -36,6 +36,30 @@ bool IsSoftware(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
 }
 
+// A GL renderer compiles the shader for each kind of texture the first time it draws
+// one, some milliseconds each on a software GL: drawn once here, into the back buffer the
+// first frame clears, the first frame does not pay for them.
+void WarmShaders(SDL_Renderer* renderer) {
+  if (!PlatformParts::WarmShadersAtStart() || IsSoftware(renderer)) return;
+  const SDL_Vertex corner[3] = {{{0.0f, 0.0f}, {255, 255, 255, 0}, {0.0f, 0.0f}},
+                                {{1.0f, 0.0f}, {255, 255, 255, 0}, {1.0f, 0.0f}},
+                                {{0.0f, 1.0f}, {255, 255, 255, 0}, {0.0f, 1.0f}}};
+  // Pictures and labels (ARGB), opaque pictures (RGB), plain rectangles.
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (t == nullptr) continue;
+    const Uint32 pixel = 0;
+    SDL_UpdateTexture(t, nullptr, &pixel, 4);
+    SDL_RenderGeometry(renderer, t, corner, 3, nullptr, 0);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyTexture(t);
+  }
+  SDL_RenderGeometry(renderer, nullptr, corner, 3, nullptr, 0);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderFlush(renderer);
+}
+
 // `rel` in the first asset folder that holds it as a regular file; "" when none does.
 std::string FirstInRoots(const std::vector<std::string>& roots, const std::string& rel) {
   for (const std::string& root : roots) {
@@ -190,6 +214,7 @@ bool SdlBackend::OpenRenderer(const SdlBackendOptions& options, std::string* err
     *error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
+  WarmShaders(renderer_);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !IsSoftware(renderer_);

@@ -108,16 +108,43 @@ bool TextCache::HasGlyph(uint32_t codePoint) {
   return f != nullptr && TTF_GlyphIsProvided32(f, codePoint) != 0;
 }
 
-const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels, bool bold, TextAlign align) {
+TextCache::Key TextCache::KeyFor(const std::string& text, float linePixels, bool bold, TextAlign align) const {
+  const int bucket = SvgTextureCache::Bucket(linePixels);
+  const int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(bucket) / lineSkipPerPoint_)));
+  return {text, points, bold, static_cast<int>(align)};
+}
+
+const TextCache::Entry* TextCache::Get(const std::string& text, float linePixels, bool bold, TextAlign align,
+                                       float reachPixels) {
   if (text.empty() || !ok() || !(linePixels >= 1.0f)) return nullptr;
-  int bucket = SvgTextureCache::Bucket(linePixels);
-  int points = std::max(1, static_cast<int>(std::lround(static_cast<float>(bucket) / lineSkipPerPoint_)));
-  auto key = std::make_tuple(text, points, bold, static_cast<int>(align));
-  auto it = entries_.find(key);
-  if (it != entries_.end()) {
+  const Key key = KeyFor(text, linePixels, bold, align);
+  if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  if (reachPixels > linePixels * 1.01f) {
+    // Growing or shrinking (a panel popping in): one texture, scaled, until it settles.
+    // Settled means the same height frame after frame, not only the same size step.
+    Streak& s = streaks_[key];
+    const bool same = std::fabs(linePixels - s.pixels) <= 0.002f * linePixels;
+    s.frames = s.lastFrame == frame_ ? s.frames : s.lastFrame + 1 == frame_ && same ? s.frames + 1 : 1;
+    s.lastFrame = frame_;
+    s.pixels = linePixels;
+    if (s.frames < kSteadyFrames) return Obtain(KeyFor(text, reachPixels, bold, align));
+    streaks_.erase(key);
+  }
+  return Obtain(key);
+}
+
+const TextCache::Entry* TextCache::Obtain(const Key& key) {
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  const std::string& text = std::get<0>(key);
+  const int points = std::get<1>(key);
+  const bool bold = std::get<2>(key);
+  const auto align = static_cast<TextAlign>(std::get<3>(key));
   TTF_Font* font = Font(points, bold);
   if (font == nullptr) return nullptr;
   TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -167,6 +194,7 @@ SDL_Texture* TextCache::Texture(const Entry& entry) {
 
 void TextCache::EndFrame() {
   ++frame_;
+  std::erase_if(streaks_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > 2; });
   KeepWithinBudget();
   if (entries_.size() <= kTrimAbove) return;
   for (auto it = entries_.begin(); it != entries_.end();) {

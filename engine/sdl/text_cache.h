@@ -39,7 +39,10 @@ class TextCache {
   const std::string& error() const { return error_; }
 
   // The texture for `text` with lines `linePixels` high; nullptr for an empty text.
-  const Entry* Get(const std::string& text, float linePixels, bool bold, TextAlign align);
+  // `reachPixels`, when larger, is the tallest its clips show its lines: while its size
+  // keeps changing it is drawn from one texture made at that size, and made at its own
+  // size once that holds for a few frames.
+  const Entry* Get(const std::string& text, float linePixels, bool bold, TextAlign align, float reachPixels = 0.0f);
   void EndFrame();
   // Keeps each label's pixels and makes its texture only when asked (Texture()): for a
   // renderer that paints labels itself. Set before the first Get().
@@ -65,6 +68,16 @@ class TextCache {
  private:
   TTF_Font* Font(int pointSize, bool bold);
   using Key = std::tuple<std::string, int, bool, int>;
+  Key KeyFor(const std::string& text, float linePixels, bool bold, TextAlign align) const;
+  // The label at `key`, made now if it is not held.
+  const Entry* Obtain(const Key& key);
+  static constexpr int kSteadyFrames = 3;
+  struct Streak {
+    uint64_t lastFrame = 0;
+    int frames = 0;
+    float pixels = 0.0f;
+  };
+  std::map<Key, Streak> streaks_;  // how long a scaled label has been asked for at one size
   void Release(Entry& e);
   void Hold(size_t bytes);
   // Lets the labels shown longest ago go (never one shown this frame) until `incoming`

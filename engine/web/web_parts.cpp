@@ -34,6 +34,8 @@ std::string PlatformParts::Name() { return "Browser"; }
 
 std::uint32_t PlatformParts::WindowFlags() { return SDL_WINDOW_OPENGL; }
 
+bool PlatformParts::WarmShadersAtStart() { return false; }
+
 std::string PlatformParts::PictureCacheDir(const std::string&) { return std::string(); }
 
 std::unique_ptr<MixerLibrary> MixerLibrary::Load(const std::string&, std::string*) {

@@ -6,6 +6,9 @@
 #include "engine/game_object.h"
 #include "tests/sdl/sdl_test_support.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // Sets its label's text every frame, as the game's labels do.
@@ -45,6 +48,29 @@ class TextCacheTest : public ::testing::Test {
   engine::ClassRegistry registry_;
   std::unique_ptr<engine::Engine> engine_;
 };
+
+// A label its clip grows, as a panel popping in does: while its size changes it is drawn
+// from one texture made at the clip's largest, and made at its own size once it holds.
+TEST(TextCacheScaled, ALabelWhoseClipScalesItIsMadeOnceUntilItSettles) {
+  const std::string dir = sdltest::TempDir("text-pop");
+  std::filesystem::create_directories(dir + "/scenes");
+  std::ofstream(dir + "/scenes/pop.json")
+      << R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10], "camera": {"halfHeight": 5}},)"
+      << R"({"name": "record", "text": {"text": "NEW RECORD!", "size": 0.6, "bold": true},)"
+      << R"("clips": {"pop": {"length": 0.5, "autoplay": true, "tracks": [{"property": "scale",)"
+      << R"("keys": [[0, 0.2, 0.2], [0.4, 1.3, 1.3], [0.5, 1, 1]]}]}}}]})";
+  auto backend = sdltest::MakeBackend("text-pop");
+  ASSERT_TRUE(backend);
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, engine::EngineConfig{{dir, sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("pop")) << eng.error();
+  // Half a second of growing: a size step a frame or more, one texture.
+  for (int i = 0; i < 28; ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(backend->texts().builds(), 1);
+  // Settled at its own scale: made at that size, once.
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(backend->texts().builds(), 2);
+}
 
 TEST_F(TextCacheTest, TheSameStringSetEveryFrameIsBuiltOnce) {
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(engine_->Frame());
