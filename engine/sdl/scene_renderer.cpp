@@ -179,12 +179,14 @@ void SceneRenderer::PrepareScene(const Scene& scene, const View& view) {
   if (!pictures_->offFrame()) return;
   const float ppu = view.pixelsPerUnit();
   hidden_.clear();
+  // Hidden sprites too: made now, while another scene plays, they are not made in the
+  // first frames after the scene opens, which have the most to do.
   for (const GameObject* o : scene.objects()) {
-    if (!o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
+    if (!o->sprite || o->sprite->image.empty()) continue;
     const Placement p = Place(*o, view);
     // Faded out now is no matter: a scene's pictures often fade in.
     const float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
-    if (p.w < 0.5f || p.h < 0.5f || !Visible(view, p.center, radius)) continue;
+    if (p.w < 0.5f || p.h < 0.5f || (o->activeInHierarchy() && !Visible(view, p.center, radius))) continue;
     const Vec2 reach = ReachOf(*o, ppu);
     const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
     hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});

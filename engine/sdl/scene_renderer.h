@@ -49,8 +49,7 @@ class SceneRenderer {
   // with the camera's shade over the scenery outside the field.
   void Draw(const Scene& scene, const View& view, const Camera& camera = Camera{});
   // Off the frame: has the pictures of a scene not open yet made ahead, so its first
-  // frame finds them held (those of sprites shown at the start; hidden ones follow once
-  // it plays).
+  // frames find them held (hidden sprites' too, where the budget has room).
   void PrepareScene(const Scene& scene, const View& view);
   // Whether the last frame's pictures covered the whole view with no gap.
   bool coveredView() const { return coveredView_; }

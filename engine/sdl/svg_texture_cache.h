@@ -56,9 +56,10 @@ class SvgTextureCache {
   SvgTextureCache& operator=(const SvgTextureCache&) = delete;
 
   static constexpr int kMaxSide = 4096;
-  // Full-screen RGBA frames that everything kept may add up to: at 1080x1920 a game
-  // scene's pictures, the shockwave's included, fit in 10.
-  static constexpr int kBudgetFrames = 12;
+  // Full-screen RGBA frames that everything kept may add up to: a game scene's pictures,
+  // the shockwave's included, and the menu's fit in 16 without one of them going and
+  // being made again every run.
+  static constexpr int kBudgetFrames = 16;
   // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
   // The ladder's step at least `pixels`: 1.25x apart.

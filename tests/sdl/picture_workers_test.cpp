@@ -195,8 +195,9 @@ TEST(PicturesOffTheFrame, AHiddenSpritesPictureIsReadyWhenItFirstShows) {
   EXPECT_LE(pictures.peakBytes(), pictures.budgetBytes());
 }
 
-// A scene built ahead while another plays: its pictures are made then, so the frame that
-// opens it makes nothing and waits for nothing, even for a picture faded out at the start.
+// A scene built ahead while another plays: its pictures are made then, so the frames that
+// open it make nothing and wait for nothing, even for a picture faded out at the start or
+// a sprite hidden until then.
 TEST(PicturesOffTheFrame, AScenesPicturesAreMadeWhileItIsBuiltAhead) {
   const std::string dir = sdltest::TempDir("ahead-scene");
   std::filesystem::create_directories(dir + "/scenes");
@@ -206,7 +207,7 @@ TEST(PicturesOffTheFrame, AScenesPicturesAreMadeWhileItIsBuiltAhead) {
   std::ofstream(dir + "/scenes/second.json")
       << R"({"objects": [)" << camera
       << R"(, {"name": "ring", "sprite": {"image": "pictures/ring.svg", "size": [9, 9], "color": [1, 1, 1, 0]}},)"
-      << R"({"name": "spark", "sprite": {"image": "pictures/spark.svg", "size": [1, 1]}}]})";
+      << R"({"name": "spark", "active": false, "sprite": {"image": "pictures/spark.svg", "size": [1, 1]}}]})";
   auto backend = sdltest::MakeBackend("ahead-scene", true, false, 2);
   ASSERT_TRUE(backend);
   SvgTextureCache& pictures = backend->pictures();
@@ -223,6 +224,7 @@ TEST(PicturesOffTheFrame, AScenesPicturesAreMadeWhileItIsBuiltAhead) {
   eng.LoadScene("second");
   ASSERT_TRUE(eng.Frame()) << eng.error();
   eng.scene()->Find("ring")->sprite->color.a = 1.0f;
+  eng.scene()->Find("spark")->SetActive(true);
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(eng.Frame()) << eng.error();
   EXPECT_EQ(eng.scene()->name(), "second");
   EXPECT_EQ(pictures.waited(), waited);
