@@ -32,7 +32,7 @@ std::vector<PictureTile> PictureTile::Cut(int w, int h, size_t most) {
 
 size_t PictureTile::Bytes(const std::vector<PictureTile>& tiles) {
   size_t n = 0;
-  for (const PictureTile& t : tiles) n += static_cast<size_t>(t.held.w) * static_cast<size_t>(t.held.h) * 4u;
+  for (const PictureTile& t : tiles) n += t.bytes();
   return n;
 }
 

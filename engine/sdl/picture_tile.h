@@ -21,7 +21,8 @@ struct PictureTile {
   // The tiles of a w x h picture, without textures, each holding at most about `most`
   // bytes (four a pixel; at least a few rows): a single one when the whole fits.
   static std::vector<PictureTile> Cut(int w, int h, size_t most);
-  // Bytes the tiles' textures hold (four a pixel).
+  // Bytes this tile's texture holds (four a pixel), and all the tiles'.
+  size_t bytes() const { return static_cast<size_t>(held.w) * static_cast<size_t>(held.h) * 4u; }
   static size_t Bytes(const std::vector<PictureTile>& tiles);
   // Draws a picture's tiles scaled into `to`, as one copy of the whole would be.
   static void CopyAll(SDL_Renderer* renderer, const std::vector<PictureTile>& tiles, int w, int h, const SDL_FRect& to);

@@ -151,15 +151,18 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
   hidden_.clear();
   for (const GameObject* o : scene.objects()) {
     if (o->activeInHierarchy() || !o->sprite || o->sprite->image.empty()) continue;
-    const Placement p = Place(*o, view);
-    const Vec2 reach = ReachOf(*o, ppu);
-    const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
+    const Hidden h = AheadOf(*o, Place(*o, view), ppu);
     // The same test the drawing makes: with a work budget only a picture its clip scales
     // up is made once, ahead; off the frame every hidden picture is.
-    if (!offFrame && !swept) continue;
-    hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});
+    if (offFrame || h.swept) hidden_.push_back(h);
   }
   MakeAheadListed(offFrame);
+}
+
+SceneRenderer::Hidden SceneRenderer::AheadOf(const GameObject& o, const Placement& p, float ppu) {
+  const Vec2 reach = ReachOf(o, ppu);
+  const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
+  return {&o.sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h, swept};
 }
 
 void SceneRenderer::MakeAheadListed(bool offFrame) {
@@ -187,9 +190,7 @@ void SceneRenderer::PrepareScene(const Scene& scene, const View& view) {
     // Faded out now is no matter: a scene's pictures often fade in.
     const float radius = 0.5f * std::sqrt(p.worldW * p.worldW + p.worldH * p.worldH);
     if (p.w < 0.5f || p.h < 0.5f || (o->activeInHierarchy() && !Visible(view, p.center, radius))) continue;
-    const Vec2 reach = ReachOf(*o, ppu);
-    const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
-    hidden_.push_back({&o->sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h});
+    hidden_.push_back(AheadOf(*o, p, ppu));
   }
   MakeAheadListed(true);
 }

@@ -136,7 +136,10 @@ class SceneRenderer {
     const std::string* image;
     float w, h, reachW, reachH;
     float area;  // pixels of the largest it is shown
+    bool swept;  // its clip scales it up
   };
+  // What making `o`'s picture ahead needs, placed at `p`.
+  static Hidden AheadOf(const GameObject& o, const Placement& p, float ppu);
   std::vector<Hidden> hidden_;  // PrepareHidden's, kept for its storage
   std::vector<DrawnItem> drawn_;
 };

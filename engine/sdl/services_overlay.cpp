@@ -286,12 +286,11 @@ float ServicesOverlay::DrawPanel(const std::string& title, const std::string& su
   const SvgTextureCache::Entry* picture =
       pictures_ != nullptr ? pictures_->Get(panelPicture_, static_cast<float>(U(kPanelW)), static_cast<float>(U(h)))
                            : nullptr;
-  if (picture != nullptr && (picture->texture != nullptr || !picture->tiles.empty() || picture->source != nullptr)) {
-    // The game's own panel, glass and rim, so the screen looks like part of the game.
-    SDL_FRect dst{static_cast<float>(X(kPanelX)), static_cast<float>(U(top)), static_cast<float>(U(kPanelW)),
-                  static_cast<float>(U(h))};
-    pictures_->Copy(*picture, dst);
-  } else {
+  // The game's own panel, glass and rim, so the screen looks like part of the game; a
+  // plain one where its picture cannot be drawn.
+  const SDL_FRect dst{static_cast<float>(X(kPanelX)), static_cast<float>(U(top)), static_cast<float>(U(kPanelW)),
+                      static_cast<float>(U(h))};
+  if (picture == nullptr || !pictures_->Copy(*picture, dst)) {
     FillRounded(X(kPanelX) - 1, U(top) - 1, U(kPanelW) + 2, U(h) + 2, U(24) + 1, {96, 108, 170, 200});
     FillRounded(X(kPanelX), U(top), U(kPanelW), U(h), U(24), {24, 28, 50, 250});
   }

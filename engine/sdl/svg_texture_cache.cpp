@@ -134,7 +134,7 @@ void SvgTextureCache::Release(Entry& e) {
     retiringBytes_ += retiring_.back().second;
   }
   for (const PictureTile& t : e.tiles) {
-    retiring_.emplace_back(t.texture, PictureTile::Bytes({t}));
+    retiring_.emplace_back(t.texture, t.bytes());
     retiringBytes_ += retiring_.back().second;
   }
   if (e.source != nullptr) SDL_FreeSurface(e.source);
@@ -157,15 +157,18 @@ size_t SvgTextureCache::FrameBytes() const {
                                         : size_t{8} << 20;
 }
 
-void SvgTextureCache::Copy(const Entry& e, const SDL_FRect& to) {
+bool SvgTextureCache::Copy(const Entry& e, const SDL_FRect& to) {
   if (!e.tiles.empty()) {
     PictureTile::CopyAll(renderer_, e.tiles, e.width, e.height, to);
-  } else if (SDL_Texture* t = Texture(e)) {
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, t, nullptr, &to);
+    return true;
   }
+  SDL_Texture* t = Texture(e);
+  if (t == nullptr) return false;
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(renderer_, t, nullptr, &to);
+  return true;
 }
 
 SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
@@ -345,12 +348,12 @@ const SvgTextureCache::Entry* SvgTextureCache::TakeIn(const Key& key, MadePictur
   // Its textures filled a band at a time over the next frames (Arrive).
   Describe(e, made, file);
   // No one texture larger than a screen's worth, the most a frame may make.
-  const size_t held = PictureTile::Bytes(PictureTile::Cut(made.width, made.height, FrameBytes()));
   std::unique_ptr<TextureUpload> upload = TextureUpload::Start(renderer_, made.TakePixels(), FrameBytes());
   if (upload == nullptr) {
     Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());
     return nullptr;
   }
+  const size_t held = upload->bytes();
   KeepWithinBudget(held);
   Hold(held);
   arriving_[key] = Arriving{e, held, ahead, std::move(upload)};

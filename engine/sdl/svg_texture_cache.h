@@ -93,8 +93,9 @@ class SvgTextureCache {
   bool keepsPixels() const { return keepPixels_; }
   // The entry's texture, made now if it has none yet; nullptr for one held in tiles.
   SDL_Texture* Texture(const Entry& e);
-  // Draws the entry's texture or tiles scaled into `to`, by the renderer's own copy.
-  void Copy(const Entry& e, const SDL_FRect& to);
+  // Draws the entry's texture or tiles scaled into `to`, by the renderer's own copy;
+  // false when it has no texture to draw.
+  bool Copy(const Entry& e, const SDL_FRect& to);
   // Milliseconds a frame may spend making pictures ahead of their first showing (see
   // Prepare); 0, the default, makes every picture when it is first drawn.
   void SetWorkBudget(double ms) { workMs_ = ms; }

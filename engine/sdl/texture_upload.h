@@ -28,6 +28,8 @@ class TextureUpload {
   bool Step(size_t bytes);
   bool Finish() { return Step(SIZE_MAX); }
   bool done() const { return pixels_ == nullptr && !failed_; }
+  // Bytes its textures hold once made, rims included.
+  size_t bytes() const { return PictureTile::Bytes(tiles_); }
   bool failed() const { return failed_; }
   // The tiles once every row is in (alpha blended), handed over; empty before.
   std::vector<PictureTile> TakeTiles();
