@@ -35,6 +35,7 @@ GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures
     : renderer_(renderer), pictures_(&pictures), texts_(&texts), disc_(&disc) {}
 
 bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+  ChooseFiltering(list);
   const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
     if (const SDL_Rect* own = list.ClipOf(item); own != clip) {
@@ -52,6 +53,44 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
   Flush();
   if (clip != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
   return true;
+}
+
+void GeometryPlayer::ChooseFiltering(const DrawList& list) {
+  // A picture drawn pixel for pixel is sampled at its texels' centres, where smooth
+  // sampling gives each texel's own colour: the nearest texel gives the same pixels, and a
+  // software GL pays for smooth sampling pixel by pixel.
+  frameTextures_.clear();
+  auto note = [&](SDL_Texture* texture, bool whole) {
+    if (texture == nullptr) return;
+    for (auto& [t, onlyWhole] : frameTextures_) {
+      if (t == texture) {
+        onlyWhole = onlyWhole && whole;
+        return;
+      }
+    }
+    frameTextures_.emplace_back(texture, whole);
+  };
+  for (const DrawItem& item : list.items()) {
+    if (item.shape == DrawItem::Shape::Rect) continue;
+    const bool whole = item.shape == DrawItem::Shape::Picture && item.exact && !item.turned();
+    if (item.picture != nullptr && !item.picture->tiles.empty()) {
+      for (const PictureTile& t : item.picture->tiles) note(t.texture, whole);
+    } else {
+      note(TextureOf(item), whole);
+    }
+  }
+  SDL_Texture* changed = nullptr;
+  for (const auto& [texture, whole] : frameTextures_) {
+    const SDL_ScaleMode want = whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &now) == 0 && now == want) continue;
+    SDL_SetTextureScaleMode(texture, want);
+    changed = texture;
+  }
+  // SDL's GL renderers bind a texture to set its filtering without noting it, so the next
+  // draw from the texture they think bound would sample this one; binding and unbinding
+  // it through SDL makes them bind afresh.
+  if (changed != nullptr && SDL_GL_BindTexture(changed, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(changed);
 }
 
 void GeometryPlayer::FillRect(const DrawItem& item) {

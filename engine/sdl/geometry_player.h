@@ -23,6 +23,7 @@ namespace engine {
 // system) go to the renderer as one call. A sparse picture is drawn as the blocks of it
 // that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
 // in tiles (PictureTile) is drawn as one quad a tile, each part where the whole would go.
+// A texture drawn only pixel for pixel in a frame is sampled by nearest texel.
 class GeometryPlayer : public DrawPlayer {
  public:
   GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures, TextCache& texts, FadingDisc& disc);
@@ -30,6 +31,9 @@ class GeometryPlayer : public DrawPlayer {
   bool Play(const DrawList& list, int width, int height, std::string* error) override;
 
  private:
+  // Samples each texture the frame draws by nearest texel when every draw of it is pixel
+  // for pixel, smoothly otherwise.
+  void ChooseFiltering(const DrawList& list);
   void FillRect(const DrawItem& item);
   void DrawPicture(const DrawItem& item);
   void DrawParticles(const DrawList& list, const DrawItem& item);
@@ -72,6 +76,7 @@ class GeometryPlayer : public DrawPlayer {
     std::vector<SDL_Rect> rects;
   };
   std::map<const PixelRuns*, Blocks> blocks_;
+  std::vector<std::pair<SDL_Texture*, bool>> frameTextures_;  // this frame's; true: drawn only pixel for pixel
 };
 
 }  // namespace engine

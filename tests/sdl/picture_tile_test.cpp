@@ -16,6 +16,7 @@
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/sdl/texture_upload.h"
+#include "tests/sdl/sdl_test_support.h"
 
 namespace {
 
@@ -100,22 +101,10 @@ TEST(PictureTile, AnUploadFillsEachTileWithThePixelsItHolds) {
 // Drawn through the GPU's player, scaled up, turned, flipped and as particles, a picture
 // in tiles gives the pixels of the same picture in one texture: no seam where tiles meet.
 TEST(PictureTile, TilesDrawAsOneTextureDoesOnTheGpu) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   const int w = 540, h = 960;
-  SDL_Window* window = SDL_CreateWindow("tiles", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  int gles = -1;
-  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengles2") gles = i;
-  }
-  SDL_Renderer* renderer = window != nullptr && gles >= 0 ? SDL_CreateRenderer(window, gles, 0) : nullptr;
-  if (renderer == nullptr) {
-    if (window != nullptr) SDL_DestroyWindow(window);
-    GTEST_SKIP() << "no opengles2 renderer here: it needs a video driver with GL and Mesa's EGL";
-  }
+  sdltest::GlesWindow gl("tiles", w, h);
+  SDL_Renderer* renderer = gl.renderer;
+  if (renderer == nullptr) GTEST_SKIP() << sdltest::GlesWindow::kNone;
   engine::PictureJob job;
   job.file = std::string(TOLVARIN_SOURCE_DIR) + "/assets/pictures/shield.svg";
   job.width = 1000;
@@ -187,8 +176,6 @@ TEST(PictureTile, TilesDrawAsOneTextureDoesOnTheGpu) {
                       << (where / 4) / w;
   SDL_DestroyTexture(one.texture);
   for (const PictureTile& t : tiled.tiles) SDL_DestroyTexture(t.texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
 }
 
 }  // namespace

@@ -98,4 +98,29 @@ struct TextureReader {
   }
 };
 
+// A hidden window drawn through SDL's opengles2 renderer (Mesa's software GL here), chosen
+// by its index; `renderer` is nullptr where there is none.
+struct GlesWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  GlesWindow(const char* title, int w, int h) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    int gles = -1;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengles2") gles = i;
+    }
+    window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window != nullptr && gles >= 0) renderer = SDL_CreateRenderer(window, gles, 0);
+  }
+  ~GlesWindow() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+  }
+  GlesWindow(const GlesWindow&) = delete;
+  GlesWindow& operator=(const GlesWindow&) = delete;
+  static constexpr const char* kNone = "no opengles2 renderer here: it needs a video driver with GL and Mesa's EGL";
+};
+
 }  // namespace sdltest

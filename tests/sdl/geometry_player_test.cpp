@@ -1,0 +1,120 @@
+// The GPU's player samples a texture by nearest texel in a frame that draws it only pixel
+// for pixel: the same pixels smooth sampling gives there, and whatever a texture's change
+// of filtering does to the renderer's binding, every quad shows its own texture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/draw_list.h"
+#include "engine/sdl/fading_disc.h"
+#include "engine/sdl/geometry_player.h"
+#include "engine/sdl/svg_texture_cache.h"
+#include "engine/sdl/text_cache.h"
+#include "tests/sdl/sdl_test_support.h"
+
+namespace {
+
+constexpr int kW = 32, kH = 24;
+
+// A picture whose every pixel differs from its neighbours, opaque.
+std::vector<Uint8> Pattern(int seed) {
+  std::vector<Uint8> px(static_cast<size_t>(kW) * kH * 4u);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      Uint8* p = &px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4u];
+      p[0] = static_cast<Uint8>((x * 8 + seed * 97) & 255);
+      p[1] = static_cast<Uint8>((y * 10 + (x & 1) * 120 + seed * 31) & 255);
+      p[2] = static_cast<Uint8>(seed == 0 ? 200 : 40);
+      p[3] = 255;
+    }
+  }
+  return px;
+}
+
+TEST(GeometryPlayer, APictureDrawnPixelForPixelIsSampledByNearestTexelAndEachQuadShowsItsOwnTexture) {
+  const int w = 200, h = 120;
+  sdltest::GlesWindow gl("filtering", w, h);
+  if (gl.renderer == nullptr) GTEST_SKIP() << sdltest::GlesWindow::kNone;
+  std::vector<Uint8> pixelsA = Pattern(0), pixelsB = Pattern(1);
+  engine::SvgTextureCache::Entry a, b;
+  for (auto [e, px] : {std::pair{&a, &pixelsA}, std::pair{&b, &pixelsB}}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px->data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    e->texture = SDL_CreateTextureFromSurface(gl.renderer, s);
+    SDL_FreeSurface(s);
+    ASSERT_NE(e->texture, nullptr) << SDL_GetError();
+    e->width = kW;
+    e->height = kH;
+  }
+  engine::SvgTextureCache pictures(gl.renderer);
+  engine::TextCache texts(gl.renderer, TOLVARIN_TEST_FONT, TOLVARIN_TEST_FONT);
+  engine::FadingDisc disc;
+  engine::GeometryPlayer player(gl.renderer, pictures, texts, disc);
+  struct Draw {
+    const engine::SvgTextureCache::Entry* picture;
+    SDL_FRect box;
+    bool exact;
+  };
+  // Plays a frame of `draws`; the pixels of the screen, four bytes each (RGBA).
+  auto frame = [&](const std::vector<Draw>& draws) {
+    engine::DrawList list;
+    for (const Draw& d : draws) {
+      engine::DrawItem item;
+      item.shape = engine::DrawItem::Shape::Picture;
+      item.picture = d.picture;
+      item.box = d.box;
+      item.exact = d.exact;
+      list.Add(item);
+    }
+    SDL_SetRenderDrawColor(gl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gl.renderer);
+    std::string why;
+    EXPECT_TRUE(player.Play(list, w, h, &why)) << why;
+    std::vector<Uint8> px(static_cast<size_t>(w) * h * 4u);
+    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
+    return px;
+  };
+  // The largest difference between the screen at (x, y) and the picture's pixels.
+  auto off = [&](const std::vector<Uint8>& screen, int x0, int y0, const std::vector<Uint8>& picture) {
+    int worst = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int i = 0; i < kW * 4; ++i) {
+        const int s = screen[(static_cast<size_t>(y0 + y) * w + static_cast<size_t>(x0)) * 4u + static_cast<size_t>(i)];
+        worst = std::max(worst, std::abs(s - int{picture[static_cast<size_t>(y) * kW * 4u + static_cast<size_t>(i)]}));
+      }
+    }
+    return worst;
+  };
+  auto mode = [](const engine::SvgTextureCache::Entry& e) {
+    SDL_ScaleMode m = SDL_ScaleModeBest;
+    SDL_GetTextureScaleMode(e.texture, &m);
+    return m;
+  };
+  const SDL_FRect atA{10.0f, 10.0f, kW, kH}, atB{60.0f, 10.0f, kW, kH}, scaled{100.0f, 40.0f, 2.0f * kW, 2.0f * kH};
+
+  // Drawn scaled as well, A is sampled smoothly; where it is drawn at its own size that
+  // gives its own pixels, give or take rounding.
+  std::vector<Uint8> screen = frame({{&a, atA, true}, {&a, scaled, false}});
+  EXPECT_EQ(mode(a), SDL_ScaleModeLinear);
+  EXPECT_LE(off(screen, 10, 10, pixelsA), 1);
+  // Drawn only at its own size, A is sampled by nearest texel: its pixels exactly.
+  screen = frame({{&b, scaled, false}, {&a, atA, true}});
+  EXPECT_EQ(mode(a), SDL_ScaleModeNearest);
+  EXPECT_EQ(mode(b), SDL_ScaleModeLinear);
+  EXPECT_EQ(off(screen, 10, 10, pixelsA), 0);
+  // B's filtering changes while A is the texture last drawn: A still shows A, B shows B.
+  screen = frame({{&a, atA, true}, {&b, atB, true}});
+  EXPECT_EQ(mode(b), SDL_ScaleModeNearest);
+  EXPECT_EQ(off(screen, 10, 10, pixelsA), 0);
+  EXPECT_EQ(off(screen, 60, 10, pixelsB), 0);
+  // Scaled again, B is sampled smoothly again.
+  screen = frame({{&b, scaled, false}});
+  EXPECT_EQ(mode(b), SDL_ScaleModeLinear);
+  SDL_DestroyTexture(a.texture);
+  SDL_DestroyTexture(b.texture);
+}
+
+}  // namespace
