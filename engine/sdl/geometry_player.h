@@ -41,6 +41,8 @@ class GeometryPlayer : public DrawPlayer {
   struct Uv {
     float u0, v0, u1, v1;
   };
+  // Where the item's picture lies in its texture (all of it but on a shared page).
+  static Uv UvOf(const DrawItem& item);
   // Appends an upright quad over `to` showing `uv` of the texture, flipped by `flip`.
   void AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv = {0.0f, 0.0f, 1.0f, 1.0f});
   // Appends `item`'s picture over `to` as the blocks of it that hold colour.
