@@ -34,7 +34,8 @@ GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures
                                FadingDisc& disc)
     : renderer_(renderer), pictures_(&pictures), texts_(&texts), disc_(&disc) {}
 
-bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+bool GeometryPlayer::Play(const DrawList& list, int width, int height, std::string* /*error*/) {
+  screen_ = {0, 0, width, height};
   ChooseFiltering(list);
   const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
@@ -46,6 +47,7 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
     }
     // Blended at no alpha it changes nothing.
     if (item.tint.a == 0 && item.blend != DrawItem::Blend::None) continue;
+    if (item.shape == DrawItem::Shape::Picture && Outside(item)) continue;
     switch (item.shape) {
       case DrawItem::Shape::Rect: FillRect(item); break;
       case DrawItem::Shape::Picture: DrawPicture(item); break;
@@ -93,6 +95,27 @@ void GeometryPlayer::ChooseFiltering(const DrawList& list) {
   // draw from the texture they think bound would sample this one; binding and unbinding
   // it through SDL makes them bind afresh.
   if (changed != nullptr && SDL_GL_BindTexture(changed, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(changed);
+}
+
+bool GeometryPlayer::Outside(const DrawItem& item) const {
+  if (screen_.w <= 0 || screen_.h <= 0) return false;
+  SDL_FRect b = item.box;
+  if (item.turned()) {
+    // Whatever the turn, within the circle about its centre.
+    const float r = 0.5f * std::sqrt(b.w * b.w + b.h * b.h);
+    b = {b.x + 0.5f * b.w - r, b.y + 0.5f * b.h - r, 2.0f * r, 2.0f * r};
+  } else if (item.exact && item.picture != nullptr) {
+    b.w = std::max(b.w, static_cast<float>(item.picture->width));
+    b.h = std::max(b.h, static_cast<float>(item.picture->height));
+  }
+  return OutsideScreen(b);
+}
+
+bool GeometryPlayer::OutsideScreen(const SDL_FRect& b) const {
+  // Two pixels of slack: smooth sampling and the canvas's rounding reach one.
+  constexpr float kSlack = 2.0f;
+  return b.x + b.w < -kSlack || b.y + b.h < -kSlack || b.x > static_cast<float>(screen_.w) + kSlack ||
+         b.y > static_cast<float>(screen_.h) + kSlack;
 }
 
 void GeometryPlayer::FillRect(const DrawItem& item) {
@@ -188,8 +211,15 @@ void GeometryPlayer::DrawTiles(const DrawItem& item, const SDL_FRect& to) {
   // Turned, the whole is drawn (as an untiled picture is); upright, only what holds colour.
   const std::vector<SDL_Rect>* blocks = item.turned() ? nullptr : BlocksOf(e);
   const SDL_Rect whole{0, 0, e.width, e.height};
+  const float sy = to.h / static_cast<float>(e.height);
   for (const PictureTile& t : e.tiles) {
     if (t.texture == nullptr) continue;
+    if (!item.turned() && screen_.w > 0) {
+      // A band wholly off the screen is not sent (a flipped picture's bands land mirrored).
+      const bool fy = (item.flip & SDL_FLIP_VERTICAL) != 0;
+      const float y = fy ? static_cast<float>(e.height - t.area.y - t.area.h) : static_cast<float>(t.area.y);
+      if (OutsideScreen({to.x, to.y + y * sy, to.w, static_cast<float>(t.area.h) * sy})) continue;
+    }
     Use(t.texture, ModeOf(item.blend));
     const size_t from = vertices_.size();
     auto part = [&](const SDL_Rect& r) {

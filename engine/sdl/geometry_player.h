@@ -34,6 +34,9 @@ class GeometryPlayer : public DrawPlayer {
   // Samples each texture the frame draws by nearest texel when every draw of it is pixel
   // for pixel, smoothly otherwise.
   void ChooseFiltering(const DrawList& list);
+  // Whether the item lies wholly off the screen (turned, anywhere in the circle it turns in).
+  bool Outside(const DrawItem& item) const;
+  bool OutsideScreen(const SDL_FRect& box) const;
   void FillRect(const DrawItem& item);
   void DrawPicture(const DrawItem& item);
   void DrawParticles(const DrawList& list, const DrawItem& item);
@@ -68,6 +71,7 @@ class GeometryPlayer : public DrawPlayer {
   SvgTextureCache* pictures_;
   TextCache* texts_;
   FadingDisc* disc_;
+  SDL_Rect screen_{0, 0, 0, 0};  // what a frame draws on; empty: everything is drawn
   SDL_Texture* batchTexture_ = nullptr;
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame
