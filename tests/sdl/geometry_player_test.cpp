@@ -72,13 +72,7 @@ TEST(GeometryPlayer, APictureDrawnPixelForPixelIsSampledByNearestTexelAndEachQua
       item.exact = d.exact;
       list.Add(item);
     }
-    SDL_SetRenderDrawColor(gl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(gl.renderer);
-    std::string why;
-    EXPECT_TRUE(player.Play(list, w, h, &why)) << why;
-    std::vector<Uint8> px(static_cast<size_t>(w) * h * 4u);
-    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
-    return px;
+    return gl.Play(player, list, w, h);
   };
   // The largest difference between the screen at (x, y) and the picture's pixels.
   auto off = [&](const std::vector<Uint8>& screen, int x0, int y0, const std::vector<Uint8>& picture) {
@@ -164,17 +158,8 @@ TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
     add(*e, {w + 1.0f, 40.0f, kW, kH}, 0.0, 0, true);                                        // just off
     add(*e, {-100.0f, -100.0f, kW, kH}, 10.0, 0, false);                                     // far off
   }
-  auto play = [&](int width, int height) {
-    SDL_SetRenderDrawColor(gl.renderer, 10, 20, 30, 255);
-    SDL_RenderClear(gl.renderer);
-    std::string why;
-    EXPECT_TRUE(player.Play(list, width, height, &why)) << why;
-    std::vector<Uint8> out(static_cast<size_t>(w) * h * 4u);
-    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, out.data(), w * 4);
-    return out;
-  };
   // Told no screen, the player sends everything.
-  const std::vector<Uint8> all = play(0, 0), culled = play(w, h);
+  const std::vector<Uint8> all = gl.Play(player, list, 0, 0), culled = gl.Play(player, list, w, h);
   EXPECT_TRUE(all == culled);
   size_t shown = 0;
   for (size_t i = 0; i < all.size(); i += 4) shown += all[i] != 10 || all[i + 1] != 20 || all[i + 2] != 30 ? 1u : 0u;
@@ -240,13 +225,7 @@ TEST(GeometryPlayer, APictureOnASharedPageDrawsAsFromItsOwnTexture) {
     item.blend = engine::DrawItem::Blend::Add;
     list.BeginParticles(item);
     for (int i = 0; i < 5; ++i) list.AddParticle({30.0f + 40.0f * static_cast<float>(i), 160.0f, 37.0f, {255, 255, 255, 200}});
-    SDL_SetRenderDrawColor(gl.renderer, 10, 20, 30, 255);
-    SDL_RenderClear(gl.renderer);
-    std::string why;
-    EXPECT_TRUE(player.Play(list, w, h, &why)) << why;
-    std::vector<Uint8> px(static_cast<size_t>(w) * h * 4u);
-    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
-    return px;
+    return gl.Play(player, list, w, h);
   };
   const std::vector<Uint8> alone = draw(own), beside = draw(shared);
   int worst = 0;

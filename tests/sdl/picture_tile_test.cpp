@@ -153,13 +153,7 @@ TEST(PictureTile, TilesDrawAsOneTextureDoesOnTheGpu) {
       list.AddParticle({90.0f + 70.0f * static_cast<float>(i), 860.0f, 60.0f + 10.0f * static_cast<float>(i),
                         {255, 255, 255, 120}});
     }
-    SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
-    SDL_RenderClear(renderer);
-    std::string why;
-    EXPECT_TRUE(player.Play(list, w, h, &why)) << why;
-    std::vector<Uint8> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
-    return px;
+    return gl.Play(player, list, w, h);
   };
   const std::vector<Uint8> whole = draw(one), pieces = draw(tiled);
   int worst = 0;

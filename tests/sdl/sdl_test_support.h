@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sdl/draw_list.h"
+#include "engine/sdl/draw_player.h"
 #include "engine/sdl/sdl_backend.h"
 #include "tests/common/temp_dir.h"
 
@@ -120,6 +122,19 @@ struct GlesWindow {
   }
   GlesWindow(const GlesWindow&) = delete;
   GlesWindow& operator=(const GlesWindow&) = delete;
+  // Clears the window to (10, 20, 30), plays `list` through `player` (told the screen is
+  // `screenW` x `screenH`) and reads the window back, four bytes a pixel (RGBA).
+  std::vector<Uint8> Play(engine::DrawPlayer& player, const engine::DrawList& list, int screenW, int screenH) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
+    SDL_RenderClear(renderer);
+    std::string why;
+    EXPECT_TRUE(player.Play(list, screenW, screenH, &why)) << why;
+    std::vector<Uint8> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
+    return px;
+  }
   static constexpr const char* kNone = "no opengles2 renderer here: it needs a video driver with GL and Mesa's EGL";
 };
 
