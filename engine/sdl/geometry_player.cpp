@@ -34,7 +34,8 @@ GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures
                                FadingDisc& disc)
     : renderer_(renderer), pictures_(&pictures), texts_(&texts), disc_(&disc) {}
 
-bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, std::string* /*error*/) {
+bool GeometryPlayer::Play(const DrawList& list, int width, int height, std::string* /*error*/) {
+  screen_ = {0, 0, width, height};
   ChooseFiltering(list);
   const SDL_Rect* clip = nullptr;
   for (const DrawItem& item : list.items()) {
@@ -44,6 +45,9 @@ bool GeometryPlayer::Play(const DrawList& list, int /*width*/, int /*height*/, s
       SDL_RenderSetClipRect(renderer_, own);
       clip = own;
     }
+    // Blended at no alpha it changes nothing.
+    if (item.tint.a == 0 && item.blend != DrawItem::Blend::None) continue;
+    if (item.shape == DrawItem::Shape::Picture && Outside(item)) continue;
     switch (item.shape) {
       case DrawItem::Shape::Rect: FillRect(item); break;
       case DrawItem::Shape::Picture: DrawPicture(item); break;
@@ -93,6 +97,27 @@ void GeometryPlayer::ChooseFiltering(const DrawList& list) {
   if (changed != nullptr && SDL_GL_BindTexture(changed, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(changed);
 }
 
+bool GeometryPlayer::Outside(const DrawItem& item) const {
+  if (screen_.w <= 0 || screen_.h <= 0) return false;
+  SDL_FRect b = item.box;
+  if (item.turned()) {
+    // Whatever the turn, within the circle about its centre.
+    const float r = 0.5f * std::sqrt(b.w * b.w + b.h * b.h);
+    b = {b.x + 0.5f * b.w - r, b.y + 0.5f * b.h - r, 2.0f * r, 2.0f * r};
+  } else if (item.exact && item.picture != nullptr) {
+    b.w = std::max(b.w, static_cast<float>(item.picture->width));
+    b.h = std::max(b.h, static_cast<float>(item.picture->height));
+  }
+  return OutsideScreen(b);
+}
+
+bool GeometryPlayer::OutsideScreen(const SDL_FRect& b) const {
+  // Two pixels of slack: smooth sampling and the canvas's rounding reach one.
+  constexpr float kSlack = 2.0f;
+  return b.x + b.w < -kSlack || b.y + b.h < -kSlack || b.x > static_cast<float>(screen_.w) + kSlack ||
+         b.y > static_cast<float>(screen_.h) + kSlack;
+}
+
 void GeometryPlayer::FillRect(const DrawItem& item) {
   // As the canvas fills: truncated, at least a pixel.
   SDL_FRect at = Truncated(item.box);
@@ -132,14 +157,19 @@ void GeometryPlayer::DrawPicture(const DrawItem& item) {
   SDL_FRect to = Truncated(item.box);
   if (item.exact) {
     int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    if (item.picture != nullptr) {
+      w = item.picture->width;
+      h = item.picture->height;
+    } else {
+      SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    }
     to.w = static_cast<float>(w);
     to.h = static_cast<float>(h);
   }
   if (const std::vector<SDL_Rect>* blocks = item.picture != nullptr ? BlocksOf(*item.picture) : nullptr) {
     AddBlocks(item, *blocks, to);
   } else {
-    AddQuad(to, item.tint, item.flip);
+    AddQuad(to, item.tint, item.flip, UvOf(item));
   }
 }
 
@@ -157,8 +187,8 @@ const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Ent
 }
 
 void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
-  const SDL_Rect whole{0, 0, item.picture->width, item.picture->height};
-  for (const SDL_Rect& r : blocks) AddPart(item, to, r, whole, item.tint);
+  const SDL_Rect held = item.picture->Held();
+  for (const SDL_Rect& r : blocks) AddPart(item, to, r, held, item.tint);
 }
 
 void GeometryPlayer::AddPart(const DrawItem& item, const SDL_FRect& to, const SDL_Rect& r, const SDL_Rect& held,
@@ -181,8 +211,15 @@ void GeometryPlayer::DrawTiles(const DrawItem& item, const SDL_FRect& to) {
   // Turned, the whole is drawn (as an untiled picture is); upright, only what holds colour.
   const std::vector<SDL_Rect>* blocks = item.turned() ? nullptr : BlocksOf(e);
   const SDL_Rect whole{0, 0, e.width, e.height};
+  const float sy = to.h / static_cast<float>(e.height);
   for (const PictureTile& t : e.tiles) {
     if (t.texture == nullptr) continue;
+    if (!item.turned() && screen_.w > 0) {
+      // A band wholly off the screen is not sent (a flipped picture's bands land mirrored).
+      const bool fy = (item.flip & SDL_FLIP_VERTICAL) != 0;
+      const float y = fy ? static_cast<float>(e.height - t.area.y - t.area.h) : static_cast<float>(t.area.y);
+      if (OutsideScreen({to.x, to.y + y * sy, to.w, static_cast<float>(t.area.h) * sy})) continue;
+    }
     Use(t.texture, ModeOf(item.blend));
     const size_t from = vertices_.size();
     auto part = [&](const SDL_Rect& r) {
@@ -205,6 +242,7 @@ void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
       if (t.texture == nullptr) continue;
       Use(t.texture, ModeOf(item.blend));
       for (uint32_t i = 0; i < item.count; ++i) {
+        if (p[i].tint.a == 0 && item.blend != DrawItem::Blend::None) continue;
         const float size = p[i].size;
         AddPart(item, Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), t.area, t.held, p[i].tint);
       }
@@ -215,10 +253,21 @@ void GeometryPlayer::DrawParticles(const DrawList& list, const DrawItem& item) {
   if (texture == nullptr || item.count == 0) return;
   Use(texture, ModeOf(item.blend));
   const DrawParticle* p = list.particlesOf(item);
+  const Uv uv = UvOf(item);
   for (uint32_t i = 0; i < item.count; ++i) {
+    if (p[i].tint.a == 0 && item.blend != DrawItem::Blend::None) continue;
     const float size = p[i].size;
-    AddQuad(Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), p[i].tint, 0);
+    AddQuad(Truncated({p[i].x - size * 0.5f, p[i].y - size * 0.5f, size, size}), p[i].tint, 0, uv);
   }
+}
+
+GeometryPlayer::Uv GeometryPlayer::UvOf(const DrawItem& item) {
+  if (item.picture == nullptr) return {0.0f, 0.0f, 1.0f, 1.0f};
+  const SDL_Rect held = item.picture->Held();
+  const auto hx = static_cast<float>(held.x), hy = static_cast<float>(held.y);
+  const auto hw = static_cast<float>(held.w), hh = static_cast<float>(held.h);
+  const auto w = static_cast<float>(item.picture->width), h = static_cast<float>(item.picture->height);
+  return {-hx / hw, -hy / hh, (w - hx) / hw, (h - hy) / hh};
 }
 
 void GeometryPlayer::AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv) {
@@ -237,7 +286,7 @@ void GeometryPlayer::AddTurnedQuad(const DrawItem& item) {
   // The upright quad about the origin, then each corner turned and moved to the centre.
   const float hw = item.box.w * 0.5f, hh = item.box.h * 0.5f;
   const size_t from = vertices_.size();
-  AddQuad({-hw, -hh, 2.0f * hw, 2.0f * hh}, item.tint, item.flip);
+  AddQuad({-hw, -hh, 2.0f * hw, 2.0f * hh}, item.tint, item.flip, UvOf(item));
   Turn(item, from);
 }
 

@@ -34,6 +34,9 @@ class GeometryPlayer : public DrawPlayer {
   // Samples each texture the frame draws by nearest texel when every draw of it is pixel
   // for pixel, smoothly otherwise.
   void ChooseFiltering(const DrawList& list);
+  // Whether the item lies wholly off the screen (turned, anywhere in the circle it turns in).
+  bool Outside(const DrawItem& item) const;
+  bool OutsideScreen(const SDL_FRect& box) const;
   void FillRect(const DrawItem& item);
   void DrawPicture(const DrawItem& item);
   void DrawParticles(const DrawList& list, const DrawItem& item);
@@ -41,6 +44,8 @@ class GeometryPlayer : public DrawPlayer {
   struct Uv {
     float u0, v0, u1, v1;
   };
+  // Where the item's picture lies in its texture (all of it but on a shared page).
+  static Uv UvOf(const DrawItem& item);
   // Appends an upright quad over `to` showing `uv` of the texture, flipped by `flip`.
   void AddQuad(const SDL_FRect& to, SDL_Color color, int flip, Uv uv = {0.0f, 0.0f, 1.0f, 1.0f});
   // Appends `item`'s picture over `to` as the blocks of it that hold colour.
@@ -66,6 +71,7 @@ class GeometryPlayer : public DrawPlayer {
   SvgTextureCache* pictures_;
   TextCache* texts_;
   FadingDisc* disc_;
+  SDL_Rect screen_{0, 0, 0, 0};  // what a frame draws on; empty: everything is drawn
   SDL_Texture* batchTexture_ = nullptr;
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame

@@ -53,13 +53,19 @@ void SvgTextureCache::Clear() {
   probed_.clear();
   streaks_.clear();
   perFile_.clear();
+  if (atlas_ != nullptr) {
+    for (SDL_Texture* page : atlas_->TakePages()) retiring_.emplace_back(page, atlas_->PageBytes());
+  }
   live_ = 0;
   Retire(SIZE_MAX);
 }
 
 size_t SvgTextureCache::Bytes(const Entry& e) {
   size_t n = 0;
-  if (e.texture != nullptr) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+  // A shared page's bytes are counted once, as the page is made.
+  if (e.texture != nullptr && e.slot.texture == nullptr) {
+    n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u;
+  }
   n += PictureTile::Bytes(e.tiles);
   if (e.source != nullptr) n += static_cast<size_t>(e.source->w) * static_cast<size_t>(e.source->h) * 4u;
   return n;
@@ -80,9 +86,12 @@ void SvgTextureCache::SetWindow(int width, int height, int largestTexture) {
     if (largestTexture > 0) cap_ = std::min(cap_, largestTexture);
     budget_ = static_cast<size_t>(kBudgetFrames) * static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
   }
+  if (atlas_ != nullptr) atlas_->SetMost(AtlasMost());
   peak_ = live_;
   KeepWithinBudget();
 }
+
+size_t SvgTextureCache::AtlasMost() const { return budget_ == SIZE_MAX ? size_t{16} << 20 : budget_ / 3u; }
 
 void SvgTextureCache::Capped(float& w, float& h) const {
   const float longer = std::max(w, h), cap = static_cast<float>(cap_);
@@ -105,6 +114,8 @@ void SvgTextureCache::KeepWithinBudget(size_t incoming) {
     auto first = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->second.lastUsed >= frame_ && !it->second.unseen) continue;
+      // On a shared page it frees nothing.
+      if (it->second.slot.texture != nullptr) continue;
       if (first == entries_.end() || before(it->second, first->second)) first = it;
     }
     if (first == entries_.end()) return;
@@ -129,7 +140,13 @@ std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache
 
 void SvgTextureCache::Release(Entry& e) {
   live_ -= std::min(live_, Bytes(e));
-  if (e.texture != nullptr) {
+  if (e.slot.texture != nullptr) {
+    if (SDL_Texture* page = atlas_->Free(e.slot)) {
+      live_ -= std::min(live_, atlas_->PageBytes());
+      retiring_.emplace_back(page, atlas_->PageBytes());
+      retiringBytes_ += atlas_->PageBytes();
+    }
+  } else if (e.texture != nullptr) {
     retiring_.emplace_back(e.texture, static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4u);
     retiringBytes_ += retiring_.back().second;
   }
@@ -167,7 +184,7 @@ bool SvgTextureCache::Copy(const Entry& e, const SDL_FRect& to) {
   SDL_SetTextureColorMod(t, 255, 255, 255);
   SDL_SetTextureAlphaMod(t, 255);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyF(renderer_, t, nullptr, &to);
+  SDL_RenderCopyF(renderer_, t, e.slot.texture != nullptr ? &e.slot.at : nullptr, &to);
   return true;
 }
 
@@ -183,6 +200,29 @@ SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
   if (texture == nullptr) texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
+}
+
+bool SvgTextureCache::Share(Entry& e, const SDL_Surface& pixels) {
+  if (!PictureAtlas::Fits(pixels.w, pixels.h) || pixels.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (atlas_ == nullptr) atlas_ = std::make_unique<PictureAtlas>(renderer_, kPageSide, AtlasMost());
+  if (atlas_->NeedsPage(pixels.w, pixels.h)) {
+    // Small pictures not drawn for a while give their slots first: a new page costs a
+    // frame as much as a large picture.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      const Entry& held = it->second;
+      it = held.slot.texture != nullptr && !held.unseen && held.lastUsed + kIdleFrames < frame_ ? Drop(it) : ++it;
+    }
+  }
+  if (atlas_->NeedsPage(pixels.w, pixels.h)) {
+    // A new page's room is made first, as any texture's.
+    if (atlas_->bytes() + atlas_->PageBytes() > AtlasMost()) return false;
+    KeepWithinBudget(atlas_->PageBytes());
+  }
+  const size_t before = atlas_->bytes();
+  e.slot = atlas_->Place(pixels);
+  if (atlas_->bytes() > before) Hold(atlas_->bytes() - before);
+  e.texture = e.slot.texture;
+  return e.texture != nullptr;
 }
 
 SDL_Texture* SvgTextureCache::Texture(const Entry& entry) {
@@ -341,7 +381,8 @@ const SvgTextureCache::Entry* SvgTextureCache::TakeIn(const Key& key, MadePictur
   // Made ahead: asked again later when there is no room now.
   if (ahead && !RoomAhead(bytes, true)) return nullptr;
   Entry e;
-  if (keepPixels_ || now) {
+  // A small picture goes on a shared page at once: its copy costs a frame next to nothing.
+  if (keepPixels_ || now || PictureAtlas::Fits(made.width, made.height)) {
     if (!Fill(e, made, file)) return nullptr;
     return Admit(key, e, ahead);
   }
@@ -390,7 +431,7 @@ bool SvgTextureCache::RoomAhead(size_t bytes, bool make) {
     auto first = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       const Entry& e = it->second;
-      if (!idle(e) && !smaller(e)) continue;
+      if ((!idle(e) && !smaller(e)) || e.slot.texture != nullptr) continue;
       // What was drawn longest ago first, then the largest of those made ahead.
       if (first == entries_.end() || (idle(e) && (!idle(first->second) || e.lastUsed < first->second.lastUsed)) ||
           (!idle(e) && !idle(first->second) && Bytes(e) > Bytes(first->second))) {
@@ -580,7 +621,7 @@ bool SvgTextureCache::Fill(Entry& e, MadePicture& made, const std::string& file)
     return true;
   }
   // Drawn from its texture alone: the pixels are not kept beside it.
-  e.texture = MakeTexture(pixels, e.opaque);
+  if (!Share(e, *pixels)) e.texture = MakeTexture(pixels, e.opaque);
   SDL_FreeSurface(pixels);
   if (e.texture != nullptr) return true;
   Refuse(file, std::string("cannot make a texture: ") + SDL_GetError());

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "engine/sdl/picture_atlas.h"
 #include "engine/sdl/picture_maker.h"
 #include "engine/sdl/picture_tile.h"
 #include "engine/sdl/picture_workers.h"
@@ -28,7 +29,8 @@ class RasterCache;
 // from there. Nothing is made larger than the window's longer side x 1.5 (or the
 // renderer's largest texture): larger, it is drawn scaled up. Everything kept stays
 // within a byte budget of full-screen frames; past it, what was used longest ago goes.
-// A picture that turns out to be one plain colour is kept as that colour.
+// A picture that turns out to be one plain colour is kept as that colour. On a GPU
+// renderer small pictures share a few textures (PictureAtlas).
 class SvgTextureCache {
  public:
   struct Entry {
@@ -48,6 +50,14 @@ class SvgTextureCache {
     // Where the picture holds colour (none for an opaque one).
     std::shared_ptr<const PixelRuns> runs;
     bool unseen = false;  // made ahead, not drawn yet
+    // Where `texture` holds it when it shares a page with other small pictures.
+    PictureAtlas::Slot slot;
+    // The picture's pixels its texture spans (as PictureTile::held): the whole picture, or
+    // the page about it.
+    SDL_Rect Held() const {
+      return slot.texture != nullptr ? SDL_Rect{-slot.at.x, -slot.at.y, slot.side, slot.side}
+                                     : SDL_Rect{0, 0, width, height};
+    }
   };
 
   SvgTextureCache(SDL_Renderer* renderer, RasterCache* disk = nullptr);
@@ -75,6 +85,9 @@ class SvgTextureCache {
   size_t budgetBytes() const { return budget_; }
   // Bytes of pixels held now, in textures and in memory.
   size_t liveBytes() const { return live_; }
+  // Textures small pictures share (PictureAtlas), and their side.
+  static constexpr int kPageSide = 1024;
+  int sharedPages() const { return atlas_ != nullptr ? atlas_->pages() : 0; }
   // The most held at once since the window was set.
   size_t peakBytes() const { return peak_; }
 
@@ -195,6 +208,11 @@ class SvgTextureCache {
   // The size w x h is made at: within the cap, keeping its shape.
   void Capped(float& w, float& h) const;
   SDL_Texture* MakeTexture(SDL_Surface* surface, bool opaque);
+  // Puts a small picture's pixels on a shared page (PictureAtlas); false when it does not
+  // go on one.
+  bool Share(Entry& e, const SDL_Surface& pixels);
+  // Bytes the shared pages may take of the budget.
+  size_t AtlasMost() const;
   bool IsUniform(const std::string& file);
 
   SDL_Renderer* renderer_;
@@ -213,6 +231,7 @@ class SvgTextureCache {
   std::map<std::string, std::string> failed_;
   std::map<Key, std::unique_ptr<StripPicture>> strips_;  // prepared, being made
   std::unique_ptr<PictureWorkers> workers_;
+  std::unique_ptr<PictureAtlas> atlas_;  // on a GPU renderer, once a small picture is made
   struct Arriving {
     Entry entry;
     size_t bytes = 0;  // of its textures, counted held

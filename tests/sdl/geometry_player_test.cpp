@@ -1,6 +1,7 @@
 // The GPU's player samples a texture by nearest texel in a frame that draws it only pixel
 // for pixel: the same pixels smooth sampling gives there, and whatever a texture's change
-// of filtering does to the renderer's binding, every quad shows its own texture.
+// of filtering does to the renderer's binding, every quad shows its own texture. A picture
+// on a shared page draws as it does from a texture of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include "engine/sdl/draw_list.h"
 #include "engine/sdl/fading_disc.h"
 #include "engine/sdl/geometry_player.h"
+#include "engine/sdl/picture_atlas.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
+#include "engine/sdl/texture_upload.h"
 #include "tests/sdl/sdl_test_support.h"
 
 namespace {
@@ -115,6 +118,141 @@ TEST(GeometryPlayer, APictureDrawnPixelForPixelIsSampledByNearestTexelAndEachQua
   EXPECT_EQ(mode(b), SDL_ScaleModeLinear);
   SDL_DestroyTexture(a.texture);
   SDL_DestroyTexture(b.texture);
+}
+
+// What lies wholly off the screen is not sent; whatever shows at an edge or a corner,
+// turned, flipped, scaled or in bands, is drawn as it is with nothing left out.
+TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
+  const int w = 160, h = 120;
+  sdltest::GlesWindow gl("edges", w, h);
+  if (gl.renderer == nullptr) GTEST_SKIP() << sdltest::GlesWindow::kNone;
+  std::vector<Uint8> px = Pattern(0);
+  SDL_Surface* abgr = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ABGR8888);
+  engine::SvgTextureCache::Entry whole, banded;
+  whole.width = banded.width = kW;
+  whole.height = banded.height = kH;
+  whole.texture = SDL_CreateTextureFromSurface(gl.renderer, abgr);
+  // Bands of six rows.
+  auto upload = engine::TextureUpload::Start(gl.renderer, SDL_ConvertSurfaceFormat(abgr, SDL_PIXELFORMAT_ARGB8888, 0),
+                                             static_cast<size_t>(kW) * 4u * 6u);
+  SDL_FreeSurface(abgr);
+  ASSERT_TRUE(upload && upload->Finish());
+  banded.tiles = upload->TakeTiles();
+  ASSERT_GE(banded.tiles.size(), 3u);
+  engine::SvgTextureCache pictures(gl.renderer);
+  engine::TextCache texts(gl.renderer, TOLVARIN_TEST_FONT, TOLVARIN_TEST_FONT);
+  engine::FadingDisc disc;
+  engine::GeometryPlayer player(gl.renderer, pictures, texts, disc);
+  engine::DrawList list;
+  auto add = [&](const engine::SvgTextureCache::Entry& e, SDL_FRect box, double angle, int flip, bool exact) {
+    engine::DrawItem item;
+    item.shape = engine::DrawItem::Shape::Picture;
+    item.picture = &e;
+    item.box = box;
+    item.angle = angle;
+    item.flip = flip;
+    item.exact = exact;
+    item.tint = {255, 255, 255, 200};
+    list.Add(item);
+  };
+  for (const auto* e : {&whole, &banded}) {
+    add(*e, {-20.0f, -10.0f, kW, kH}, 0.0, 0, true);                                         // over a corner
+    add(*e, {w - 10.0f, h - 5.0f, 2.0f * kW, 2.0f * kH}, 0.0, SDL_FLIP_VERTICAL, false);     // the far corner
+    add(*e, {-31.5f, 50.0f, kW, kH}, 0.0, 0, false);                                         // half a pixel in
+    add(*e, {-25.0f, -20.0f, kW, kH}, 45.0, 0, false);                                       // turned into view
+    add(*e, {-40.0f, h - 30.0f, 3.0f * kW, 3.0f * kH}, 0.0, SDL_FLIP_VERTICAL, false);       // bands either side
+    add(*e, {w + 1.0f, 40.0f, kW, kH}, 0.0, 0, true);                                        // just off
+    add(*e, {-100.0f, -100.0f, kW, kH}, 10.0, 0, false);                                     // far off
+  }
+  auto play = [&](int width, int height) {
+    SDL_SetRenderDrawColor(gl.renderer, 10, 20, 30, 255);
+    SDL_RenderClear(gl.renderer);
+    std::string why;
+    EXPECT_TRUE(player.Play(list, width, height, &why)) << why;
+    std::vector<Uint8> out(static_cast<size_t>(w) * h * 4u);
+    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, out.data(), w * 4);
+    return out;
+  };
+  // Told no screen, the player sends everything.
+  const std::vector<Uint8> all = play(0, 0), culled = play(w, h);
+  EXPECT_TRUE(all == culled);
+  size_t shown = 0;
+  for (size_t i = 0; i < all.size(); i += 4) shown += all[i] != 10 || all[i + 1] != 20 || all[i + 2] != 30 ? 1u : 0u;
+  EXPECT_GT(shown, 1000u);
+  SDL_DestroyTexture(whole.texture);
+  for (const engine::PictureTile& t : banded.tiles) SDL_DestroyTexture(t.texture);
+}
+
+// Scaled, turned and flipped, as particles and as its covered blocks, a picture on a
+// shared page, beside a picture of other colours, gives the pixels of the same picture in
+// a texture of its own: its rim keeps the neighbour out of its edge.
+TEST(GeometryPlayer, APictureOnASharedPageDrawsAsFromItsOwnTexture) {
+  const int w = 240, h = 200;
+  sdltest::GlesWindow gl("shared", w, h);
+  if (gl.renderer == nullptr) GTEST_SKIP() << sdltest::GlesWindow::kNone;
+  std::vector<Uint8> pixels = Pattern(0), other = Pattern(1);
+  // Half of it clear, so it is drawn as the blocks that hold colour.
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i + 3] = (i / 4) % kW < kW / 2 ? 255 : 0;
+  auto surface = [](std::vector<Uint8>& px) {
+    SDL_Surface* abgr = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(abgr, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(abgr);
+    return argb;
+  };
+  SDL_Surface* mine = surface(pixels);
+  SDL_Surface* theirs = surface(other);
+  engine::SvgTextureCache::Entry own, shared;
+  own.width = shared.width = kW;
+  own.height = shared.height = kH;
+  own.runs = shared.runs = engine::PixelRuns::Of(*mine);
+  own.texture = SDL_CreateTextureFromSurface(gl.renderer, mine);
+  SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_BLEND);
+  engine::PictureAtlas atlas(gl.renderer, 256, SIZE_MAX);
+  // Its neighbours on every side: a row of them above, beside and below.
+  for (int i = 0; i < 9; ++i) atlas.Place(*theirs);
+  shared.slot = atlas.Place(*mine);
+  for (int i = 0; i < 18; ++i) atlas.Place(*theirs);
+  shared.texture = shared.slot.texture;
+  ASSERT_NE(shared.texture, nullptr);
+  ASSERT_GT(shared.slot.at.x, 0);
+  ASSERT_GT(shared.slot.at.y, 0);
+  SDL_FreeSurface(mine);
+  SDL_FreeSurface(theirs);
+
+  engine::SvgTextureCache pictures(gl.renderer);
+  engine::TextCache texts(gl.renderer, TOLVARIN_TEST_FONT, TOLVARIN_TEST_FONT);
+  engine::FadingDisc disc;
+  engine::GeometryPlayer player(gl.renderer, pictures, texts, disc);
+  auto draw = [&](const engine::SvgTextureCache::Entry& picture) {
+    engine::DrawList list;
+    engine::DrawItem item;
+    item.shape = engine::DrawItem::Shape::Picture;
+    item.picture = &picture;
+    item.box = {5.0f, 5.0f, 1.7f * kW, 1.7f * kH};
+    list.Add(item);
+    item.flip = SDL_FLIP_HORIZONTAL;
+    item.angle = 33.0;
+    item.box = {90.0f, 20.0f, 2.3f * kW, 2.3f * kH};
+    list.Add(item);
+    item = {};
+    item.shape = engine::DrawItem::Shape::Particles;
+    item.picture = &picture;
+    item.blend = engine::DrawItem::Blend::Add;
+    list.BeginParticles(item);
+    for (int i = 0; i < 5; ++i) list.AddParticle({30.0f + 40.0f * static_cast<float>(i), 160.0f, 37.0f, {255, 255, 255, 200}});
+    SDL_SetRenderDrawColor(gl.renderer, 10, 20, 30, 255);
+    SDL_RenderClear(gl.renderer);
+    std::string why;
+    EXPECT_TRUE(player.Play(list, w, h, &why)) << why;
+    std::vector<Uint8> px(static_cast<size_t>(w) * h * 4u);
+    SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
+    return px;
+  };
+  const std::vector<Uint8> alone = draw(own), beside = draw(shared);
+  int worst = 0;
+  for (size_t i = 0; i < alone.size(); ++i) worst = std::max(worst, std::abs(int{alone[i]} - int{beside[i]}));
+  EXPECT_LE(worst, 2);
+  SDL_DestroyTexture(own.texture);
 }
 
 }  // namespace

@@ -161,7 +161,11 @@ TEST(PicturesOffTheFrame, AFrameDrawsTheNearestSizeHeldWhileTheNewOneIsMade) {
     EXPECT_EQ(cache.workers()->madeHere(), 1);
     const size_t largeBytes = large->tiles.empty() ? static_cast<size_t>(large->width * large->height) * 4u
                                                    : engine::PictureTile::Bytes(large->tiles);
-    const size_t both = static_cast<size_t>(small->width * small->height) * 4u + largeBytes;
+    // On a GPU renderer the small one shares a page, whose bytes count instead.
+    constexpr size_t kPage = static_cast<size_t>(SvgTextureCache::kPageSide) * SvgTextureCache::kPageSide * 4u;
+    const size_t smallBytes = small->slot.texture != nullptr ? kPage : static_cast<size_t>(small->width * small->height) * 4u;
+    EXPECT_EQ(small->slot.texture != nullptr, !pixels);
+    const size_t both = smallBytes + largeBytes;
     EXPECT_EQ(cache.liveBytes(), both);
   }
 }
