@@ -20,7 +20,23 @@ std::vector<SDL_Texture*> PictureAtlas::TakePages() {
   std::vector<SDL_Texture*> out;
   for (Page& p : pages_) out.push_back(p.texture);
   pages_.clear();
+  kept_ = 1;
   return out;
+}
+
+void PictureAtlas::Reserve(int pages) {
+  kept_ = std::max<size_t>(1, static_cast<size_t>(std::max(pages, 0)));
+  while (static_cast<int>(pages_.size()) < pages && AddPage()) {
+  }
+}
+
+bool PictureAtlas::AddPage() {
+  if (bytes() + PageBytes() > most_) return false;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side_, side_);
+  if (t == nullptr) return false;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  pages_.push_back(Page{t, {}, 0, 0});
+  return true;
 }
 
 PictureAtlas::Slot PictureAtlas::Place(const SDL_Surface& pixels) {
@@ -35,11 +51,7 @@ PictureAtlas::Slot PictureAtlas::Place(const SDL_Surface& pixels) {
     }
   }
   if (page == nullptr) {
-    if (bytes() + PageBytes() > most_) return {};
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side_, side_);
-    if (t == nullptr) return {};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    pages_.push_back(Page{t, {}, 0, 0});
+    if (!AddPage()) return {};
     page = &pages_.back();
     if (!Find(*page, w, h, &at)) return {};
   }
@@ -154,7 +166,7 @@ SDL_Texture* PictureAtlas::Free(const Slot& slot) {
     page->top = page->shelves.back().y;
     page->shelves.pop_back();
   }
-  if (--page->slots > 0 || pages_.size() == 1) return nullptr;
+  if (--page->slots > 0 || pages_.size() <= kept_) return nullptr;
   SDL_Texture* gone = page->texture;
   pages_.erase(page);
   return gone;

@@ -13,7 +13,8 @@ namespace engine {
 // sits in a slot with a rim of its own edge pixels, so smooth sampling at its edge
 // reads what a texture of its own would give there (clamped), never a neighbour.
 // Slots are kept on shelves of similar heights; a freed slot is taken again by a
-// picture that fits it, and a page whose slots are all free goes unless it is the last.
+// picture that fits it, and a page whose slots are all free goes unless it is one of the
+// pages reserved.
 class PictureAtlas {
  public:
   struct Slot {
@@ -33,11 +34,15 @@ class PictureAtlas {
   // Copies `pixels` (ARGB8888) into a slot, making a page when none has room and `most`
   // allows one; a slot without a texture when it cannot.
   Slot Place(const SDL_Surface& pixels);
+  // Makes pages until there are `pages` (within `most`); those stay when emptied. A new
+  // page costs a software GL about as much as a large picture, so they are made early.
+  void Reserve(int pages);
   // Whether placing a w x h picture would take a new page.
   bool NeedsPage(int w, int h);
   // Frees the slot; a page left empty is handed back to be destroyed (nullptr if none).
   SDL_Texture* Free(const Slot& slot);
-  // Every page's texture, handed back to be destroyed; the atlas is empty after.
+  // Every page's texture, handed back to be destroyed; the atlas is empty after, and no
+  // page stays reserved.
   std::vector<SDL_Texture*> TakePages();
   void SetMost(size_t most) { most_ = most; }
   size_t bytes() const { return pages_.size() * PageBytes(); }
@@ -65,10 +70,12 @@ class PictureAtlas {
   static bool TakeFrom(Shelf& shelf, int w, int side, int* x);
   static void GiveBack(Shelf& shelf, int x, int w);
   bool Upload(SDL_Texture* page, const SDL_Surface& pixels, SDL_Point at);
+  bool AddPage();
 
   SDL_Renderer* renderer_;
   int side_;
   size_t most_;
+  size_t kept_ = 1;  // pages that stay when emptied
   std::vector<Page> pages_;
   std::vector<Uint32> rimmed_;  // a picture with its rim, on its way to its slot
 };

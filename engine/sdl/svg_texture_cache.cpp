@@ -89,6 +89,18 @@ void SvgTextureCache::SetWindow(int width, int height, int largestTexture) {
   if (atlas_ != nullptr) atlas_->SetMost(AtlasMost());
   peak_ = live_;
   KeepWithinBudget();
+  ReservePages();
+}
+
+void SvgTextureCache::ReservePages() {
+  // A new page costs a software GL a frame's worth (it clears the texture's memory): the
+  // first few are made with the window, not in the frame that first needs them.
+  constexpr size_t kPagesAhead = 2;
+  if (keepPixels_ || budget_ == SIZE_MAX) return;
+  if (atlas_ == nullptr) atlas_ = std::make_unique<PictureAtlas>(renderer_, kPageSide, AtlasMost());
+  const size_t before = atlas_->bytes();
+  atlas_->Reserve(static_cast<int>(std::min(kPagesAhead, AtlasMost() / atlas_->PageBytes())));
+  if (atlas_->bytes() > before) Hold(atlas_->bytes() - before);
 }
 
 size_t SvgTextureCache::AtlasMost() const { return budget_ == SIZE_MAX ? size_t{16} << 20 : budget_ / 3u; }

@@ -124,10 +124,16 @@ TEST(PictureAtlas, FreedSlotsAreTakenAgainAndPagesStayWithinTheirBound) {
   EXPECT_EQ(atlas.pages(), 1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(atlas.Free(slots[static_cast<size_t>(i)]), nullptr);
   EXPECT_EQ(atlas.pages(), 1);
+  // Pages reserved stay when emptied.
+  atlas.Reserve(2);
+  EXPECT_EQ(atlas.pages(), 2);
+  const PictureAtlas::Slot one = atlas.Place(*big);
+  EXPECT_EQ(atlas.Free(one), nullptr);
+  EXPECT_EQ(atlas.pages(), 2);
   // Emptied, the page takes a picture as large as it holds from its first row.
   SDL_Surface* largest = Picture(PictureAtlas::kLargest - 2, PictureAtlas::kLargest - 2, 3);
   EXPECT_NE(atlas.Place(*largest).texture, nullptr);
-  EXPECT_EQ(atlas.pages(), 1);
+  EXPECT_EQ(atlas.pages(), 2);
   // Too large or not ARGB: not placed.
   SDL_Surface* huge = Picture(PictureAtlas::kLargest + 1, 4, 4);
   EXPECT_EQ(atlas.Place(*huge).texture, nullptr);
@@ -137,12 +143,17 @@ TEST(PictureAtlas, FreedSlotsAreTakenAgainAndPagesStayWithinTheirBound) {
 }
 
 // In the picture cache of a GPU renderer (pixels not kept), small pictures of several
-// files and sizes share one texture, whose bytes count once against the budget; the
-// pictures not drawn for a while give up their slots before another page is made.
+// files and sizes share one texture; the pages are made with the window and their bytes
+// count once against the budget; the pictures not drawn for a while give up their slots
+// to new ones.
 TEST(PictureAtlas, TheCachesSmallPicturesShareAPageCountedOnce) {
   Page view;
   engine::SvgTextureCache pictures(view.renderer);
   pictures.SetWindow(540, 960, 0);
+  const size_t pageBytes = static_cast<size_t>(engine::SvgTextureCache::kPageSide) * engine::SvgTextureCache::kPageSide * 4u;
+  // Two pages, as many as a third of the budget holds, made ahead.
+  EXPECT_EQ(pictures.sharedPages(), 2);
+  EXPECT_EQ(pictures.liveBytes(), 2 * pageBytes);
   const std::string ship = sdltest::Fixtures() + "/pictures/ship.svg";
   const std::string ring = sdltest::Fixtures() + "/pictures/ring.svg";
   std::vector<const engine::SvgTextureCache::Entry*> small;
@@ -159,25 +170,26 @@ TEST(PictureAtlas, TheCachesSmallPicturesShareAPageCountedOnce) {
     EXPECT_EQ(held.w, engine::SvgTextureCache::kPageSide);
     EXPECT_EQ(-held.x, e->slot.at.x);
   }
-  const size_t pageBytes = static_cast<size_t>(engine::SvgTextureCache::kPageSide) * engine::SvgTextureCache::kPageSide * 4u;
-  EXPECT_EQ(pictures.liveBytes(), pageBytes);
+  EXPECT_EQ(pictures.liveBytes(), 2 * pageBytes);
   // A large picture has a texture of its own, counted by its size.
   const engine::SvgTextureCache::Entry* large = pictures.Get(ring, 400.0f, 400.0f);
   ASSERT_NE(large, nullptr);
   EXPECT_EQ(large->slot.texture, nullptr);
   EXPECT_NE(large->texture, page);
-  EXPECT_EQ(pictures.liveBytes(), pageBytes + static_cast<size_t>(large->width) * large->height * 4u);
-  EXPECT_EQ(pictures.sharedPages(), 1);
-  // A hundred and fifty sizes later, each drawn a few frames, the idle ones have given way
-  // to the new: still one page, where keeping them all would take two.
-  for (int k = 0; k < 150; ++k) {
-    const float side = 60.0f + static_cast<float>((k * 7) % 90);
+  EXPECT_EQ(pictures.liveBytes(), 2 * pageBytes + static_cast<size_t>(large->width) * large->height * 4u);
+  // Three hundred sizes later, each drawn a few frames, the idle ones have given way to
+  // the new: the newest still share a page, where keeping them all would take four.
+  const engine::SvgTextureCache::Entry* last = nullptr;
+  for (int k = 0; k < 300; ++k) {
+    const float side = 60.0f + static_cast<float>((k * 7) % 150);
     for (int frame = 0; frame < 3; ++frame) {
-      ASSERT_NE(pictures.Get(k % 2 == 0 ? ship : ring, side, side), nullptr);
+      last = pictures.Get((k / 3) % 2 == 0 ? ship : ring, side, side);
+      ASSERT_NE(last, nullptr);
       pictures.EndFrame();
     }
   }
-  EXPECT_EQ(pictures.sharedPages(), 1);
+  EXPECT_NE(last->slot.texture, nullptr);
+  EXPECT_EQ(pictures.sharedPages(), 2);
   EXPECT_LE(pictures.peakBytes(), pictures.budgetBytes());
   pictures.Clear();
   EXPECT_EQ(pictures.liveBytes(), 0u);
