@@ -69,6 +69,7 @@ bool Engine::Frame() {
   backend_->Draw(s, s.view());
   s.routines().ResumeEndOfFrame();
   backend_->Present();
+  preferences().EndFrame();
   if (pendingScene_) {
     std::string name = *pendingScene_;
     pendingScene_.reset();

@@ -13,6 +13,7 @@ namespace engine {
 FilePreferences::FilePreferences(std::string path, WriteReport report)
     : path_(std::move(path)), report_(std::move(report)) {
   if (path_.empty()) return;
+  writer_ = std::make_unique<SaveWriter>(path_);
   RemoveStaleTemporaries(path_);
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
@@ -35,14 +36,51 @@ FilePreferences::FilePreferences(std::string path, WriteReport report)
   writable_ = damage.writable();
   openProblem_ = damage.message();
   // Written again now, so the next start reads the good entries without complaint.
-  if (writable_) Changed();
+  if (!writable_) return;
+  Changed();
+  Flush();
 }
 
-void FilePreferences::Changed() {
-  if (path_.empty()) return;
-  std::string why = "the file could not be read and is kept as it is";
-  lastWriteOk_ = writable_ && WriteFileAtomically(path_, ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &why);
-  if (report_) report_(lastWriteOk_, why);
+FilePreferences::~FilePreferences() { Flush(); }
+
+void FilePreferences::Changed() { changed_ = !path_.empty(); }
+
+void FilePreferences::EndFrame() {
+  HandOver();
+  TellOutcomes();
+}
+
+void FilePreferences::Flush() {
+  HandOver();
+  if (writer_) writer_->Flush();
+  TellOutcomes();
+}
+
+bool FilePreferences::lastWriteOk() {
+  Flush();
+  return lastWriteOk_;
+}
+
+void FilePreferences::HandOver() {
+  if (!changed_) return;
+  changed_ = false;
+  if (!writable_) {
+    Tell(false, "the file could not be read and is kept as it is");
+    return;
+  }
+  writer_->Write(ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+void FilePreferences::TellOutcomes() {
+  if (!writer_) return;
+  const std::vector<SaveWriter::Outcome> outcomes = writer_->TakeOutcomes();
+  for (const SaveWriter::Outcome& outcome : outcomes) Tell(outcome.ok, outcome.why);
+  if (!outcomes.empty()) Wrote();
+}
+
+void FilePreferences::Tell(bool ok, const std::string& why) {
+  lastWriteOk_ = ok;
+  if (report_) report_(ok, why);
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ class Preferences {
   virtual void SetInt(const std::string& key, int value) = 0;
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual bool HasKey(const std::string& key) const = 0;
+  // Called by the engine at the end of every frame: a store that saves itself writes the
+  // frame's changes out here, once however many there were.
+  virtual void EndFrame() {}
 };
 
 }  // namespace engine

@@ -312,7 +312,14 @@ bool SdlBackend::OpenSavedData(const SdlBackendOptions& options, std::string* er
   return true;
 }
 
+void SdlBackend::FlushSaves() {
+  if (preferences_) preferences_->Flush();
+  if (gameServices_) gameServices_->Flush();
+}
+
 SdlBackend::~SdlBackend() {
+  // Everything asked for is on the disk before the data folder's lock goes.
+  FlushSaves();
   overlay_.reset();
   sceneRenderer_.reset();
   texts_.reset();

@@ -139,6 +139,9 @@ class SdlBackend : public Backend {
   FrameClock& clock() { return clock_; }
   const std::string& preferencesFile() const { return preferences_->path(); }
   const SaveMonitor& saves() const { return *saves_; }
+  // Writes every save asked for so far (preferences, game services) before it returns,
+  // and tells their reports.
+  void FlushSaves();
   const std::string& legacyStoreFile() const { return legacyFile_; }
   LocalGameServices& localServices() { return *gameServices_; }
   ServicesOverlay& overlay() { return *overlay_; }

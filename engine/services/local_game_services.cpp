@@ -43,8 +43,11 @@ int64_t ClampDate(int64_t t) { return std::clamp(t, kFirstDate, kLastDate); }
 
 LocalGameServices::LocalGameServices(std::string path, Log log, Clock clock, WriteReport report)
     : path_(std::move(path)), log_(std::move(log)), clock_(std::move(clock)), report_(std::move(report)) {
+  if (!path_.empty()) writer_ = std::make_unique<SaveWriter>(path_);
   Load();
 }
+
+LocalGameServices::~LocalGameServices() { Flush(); }
 
 int64_t LocalGameServices::SystemClock() {
   using namespace std::chrono;
@@ -180,13 +183,17 @@ void LocalGameServices::Load() {
     TakeOver(damage);
     return;
   }
-  achievements_ = std::move(achievements);
-  bests_ = std::move(bests);
+  now_.achievements = std::move(achievements);
+  now_.bests = std::move(bests);
+  onDisk_ = now_;
   if (problems.empty()) return;
   DamagedStore damage(path_, "the saved game services", "empty");
   damage.PartlyBad(problems, text);
   TakeOver(damage);
-  if (writable_) Save(achievements_, bests_);
+  if (!writable_) return;
+  // Written back at once, so the next start reads the good entries without complaint.
+  unsent_ = true;
+  Flush();
 }
 
 void LocalGameServices::TakeOver(const DamagedStore& damage) {
@@ -195,33 +202,88 @@ void LocalGameServices::TakeOver(const DamagedStore& damage) {
   log_(damage.message());
 }
 
-bool LocalGameServices::Save(const std::map<std::string, Achievement>& achievements,
-                             const std::map<std::string, Best>& bests) {
-  if (path_.empty()) return true;
-  if (!writable_) {
-    if (report_) report_(false, "the file could not be read and is kept as it is");
-    return false;
-  }
+std::string LocalGameServices::FileText(const Saved& saved) const {
   nlohmann::json j = nlohmann::json::object();
   j["version"] = kFormatVersion;
   nlohmann::json boards = nlohmann::json::object();
-  for (const auto& [id, b] : bests) boards[id] = {{"score", b.score}, {"date", FormatTimestamp(b.postedAt)}};
+  for (const auto& [id, b] : saved.bests) boards[id] = {{"score", b.score}, {"date", FormatTimestamp(b.postedAt)}};
   nlohmann::json list = nlohmann::json::object();
-  for (const auto& [id, a] : achievements) {
+  for (const auto& [id, a] : saved.achievements) {
     nlohmann::json entry = {{"percent", a.percent}};
     if (a.unlocked()) entry["unlocked"] = FormatTimestamp(a.unlockedAt);
     list[id] = entry;
   }
   j["leaderboards"] = boards;
   j["achievements"] = list;
-  std::string why;
-  bool ok = WriteFileAtomically(path_, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &why);
-  if (report_) {
-    report_(ok, why);
-  } else if (!ok) {
-    log_(path_ + ": cannot save the game services (" + why + ")");
+  return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void LocalGameServices::Save(Saved next, Completion done) {
+  if (path_.empty()) {
+    now_ = std::move(next);
+    Finish(std::move(done), true);
+    return;
   }
-  return ok;
+  if (!writable_) {
+    if (report_) report_(false, "the file could not be read and is kept as it is");
+    Finish(std::move(done), false);
+    return;
+  }
+  now_ = std::move(next);
+  unsent_ = true;
+  if (done) waiting_.push_back({0, std::move(done)});
+}
+
+void LocalGameServices::Unchanged(Completion done) {
+  if (!done) return;
+  if (unsent_) {
+    waiting_.push_back({0, std::move(done)});
+  } else if (!inFlight_.empty()) {
+    waiting_.push_back({inFlight_.rbegin()->first, std::move(done)});
+  } else {
+    Finish(std::move(done), true);
+  }
+}
+
+void LocalGameServices::HandOver() {
+  if (!unsent_) return;
+  unsent_ = false;
+  const uint64_t snapshot = writer_->Write(FileText(now_));
+  inFlight_[snapshot] = now_;
+  for (Waiting& w : waiting_) {
+    if (w.snapshot == 0) w.snapshot = snapshot;
+  }
+}
+
+void LocalGameServices::TellOutcomes() {
+  if (!writer_) return;
+  for (const SaveWriter::Outcome& outcome : writer_->TakeOutcomes()) Settle(outcome);
+}
+
+void LocalGameServices::Settle(const SaveWriter::Outcome& outcome) {
+  if (report_) {
+    report_(outcome.ok, outcome.why);
+  } else if (!outcome.ok) {
+    log_(path_ + ": cannot save the game services (" + outcome.why + ")");
+  }
+  auto written = inFlight_.find(outcome.snapshot);
+  if (outcome.ok && written != inFlight_.end()) onDisk_ = written->second;
+  inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(outcome.snapshot));
+  // Waiting in the order the snapshots were handed over; those not handed over yet last.
+  while (!waiting_.empty() && waiting_.front().snapshot != 0 && waiting_.front().snapshot <= outcome.snapshot) {
+    Finish(std::move(waiting_.front().done), outcome.ok);
+    waiting_.pop_front();
+  }
+  // No newer write carries the failed reports: the state is the file's again, so
+  // reporting the same again writes it anew.
+  if (!outcome.ok && inFlight_.empty() && !unsent_) now_ = onDisk_;
+}
+
+void LocalGameServices::Flush() {
+  if (!writer_) return;
+  HandOver();
+  writer_->Flush();
+  TellOutcomes();
 }
 
 void LocalGameServices::Finish(Completion done, bool success) {
@@ -232,17 +294,15 @@ void LocalGameServices::Finish(Completion done, bool success) {
 void LocalGameServices::Authenticate(Completion done) { Finish(std::move(done), true); }
 
 void LocalGameServices::ReportScore(int64_t score, const std::string& leaderboardId, Completion done) {
-  auto it = bests_.find(leaderboardId);
+  auto it = now_.bests.find(leaderboardId);
   // Higher is better; an equal score keeps the date it was first reached.
-  if (it != bests_.end() && score <= it->second.score) {
-    Finish(std::move(done), true);
+  if (it != now_.bests.end() && score <= it->second.score) {
+    Unchanged(std::move(done));
     return;
   }
-  std::map<std::string, Best> next = bests_;
-  next[leaderboardId] = Best{score, ClampDate(clock_())};
-  bool ok = Save(achievements_, next);
-  if (ok) bests_ = std::move(next);
-  Finish(std::move(done), ok);
+  Saved next = now_;
+  next.bests[leaderboardId] = Best{score, ClampDate(clock_())};
+  Save(std::move(next), std::move(done));
 }
 
 void LocalGameServices::ReportProgress(const std::string& achievementId, double percent, Completion done) {
@@ -252,18 +312,16 @@ void LocalGameServices::ReportProgress(const std::string& achievementId, double 
     return;
   }
   percent = std::clamp(percent, 0.0, 100.0);
-  auto it = achievements_.find(achievementId);
-  if (it != achievements_.end() && percent <= it->second.percent) {
-    Finish(std::move(done), true);
+  auto it = now_.achievements.find(achievementId);
+  if (it != now_.achievements.end() && percent <= it->second.percent) {
+    Unchanged(std::move(done));
     return;
   }
-  std::map<std::string, Achievement> next = achievements_;
-  Achievement& a = next[achievementId];
+  Saved next = now_;
+  Achievement& a = next.achievements[achievementId];
   a.percent = percent;
   if (a.unlocked()) a.unlockedAt = ClampDate(clock_());
-  bool ok = Save(next, bests_);
-  if (ok) achievements_ = std::move(next);
-  Finish(std::move(done), ok);
+  Save(std::move(next), std::move(done));
 }
 
 void LocalGameServices::ShowAchievements() {
@@ -283,6 +341,11 @@ void LocalGameServices::ShowLeaderboard() {
 }
 
 void LocalGameServices::Poll() {
+  // The last frame's reports go out as one write; those written since are settled.
+  if (writer_) {
+    HandOver();
+    TellOutcomes();
+  }
   // A completion may make another call; that one waits for the next poll.
   std::deque<std::function<void()>> due;
   due.swap(pending_);

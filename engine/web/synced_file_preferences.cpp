@@ -4,9 +4,6 @@
 
 namespace engine {
 
-void SyncedFilePreferences::Changed() {
-  FilePreferences::Changed();
-  BrowserStorage::Save();
-}
+void SyncedFilePreferences::Wrote() { BrowserStorage::Save(); }
 
 }  // namespace engine

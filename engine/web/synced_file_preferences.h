@@ -7,14 +7,16 @@
 namespace engine {
 
 // The preference file in the browser's data folder: every write is also sent on to the
-// browser's storage, so a closed tab loses nothing.
+// browser's storage once it is made, so a closed tab loses nothing.
 class SyncedFilePreferences : public FilePreferences {
  public:
   explicit SyncedFilePreferences(std::string path, WriteReport report = {})
       : FilePreferences(std::move(path), std::move(report)) {}
+  // The last changes go to the browser's storage as well.
+  ~SyncedFilePreferences() override { Flush(); }
 
  protected:
-  void Changed() override;
+  void Wrote() override;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/file_preferences.h"
@@ -66,7 +67,9 @@ TEST_F(PreferencesTest, UnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
     EXPECT_EQ(kept.str(), broken);  // nothing of the old data is lost
     EXPECT_FALSE(fs::exists(path));
     p.SetInt("ztset", 1);
+    EXPECT_TRUE(p.lastWriteOk());
     EXPECT_TRUE(engine::FilePreferences(path).openProblem().empty());
+    EXPECT_EQ(engine::FilePreferences(path).GetInt("ztset", 0), 1);
     fs::remove(path);
   }
 }
@@ -82,13 +85,17 @@ TEST_F(PreferencesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewStoreNeverABrok
     if (child == 0) {
       ::close(started[0]);
       engine::FilePreferences p(path);
+      // A frame's changes each time, as the game makes them: written on the store's thread.
       for (int i = 0;; ++i) {
         p.SetInt("counter", i);
+        p.EndFrame();
         if (i == 1) {
+          p.Flush();
           char go = 1;
           if (::write(started[1], &go, 1) != 1) ::_exit(1);
         }
         p.SetFloat("padding" + std::to_string(i % 50), static_cast<float>(i));
+        p.EndFrame();
       }
     }
     ::close(started[1]);
@@ -146,6 +153,56 @@ TEST_F(PreferencesTest, AFailedWriteIsReportedAndKeepsTheValueInMemory) {
   EXPECT_EQ(engine::FilePreferences(blocked).GetInt("ztset", 0), 2);
 }
 
+// A frame's changes go out as one write at its end, off the game thread; how it went is
+// told on the thread that ends a later frame, and a failure is never told as success.
+TEST_F(PreferencesTest, AFramesChangesAreOneWriteToldOnTheGamesThread) {
+  std::ofstream(dir / "a-file") << "x";
+  struct Case {
+    const char* name;
+    std::string file;
+    bool ok;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"written", path, true, ""},
+      {"its folder is a file", (dir / "a-file" / "preferences.json").string(), false, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Report {
+      bool ok;
+      std::string why;
+      std::thread::id on;
+    };
+    std::vector<Report> reports;
+    engine::FilePreferences p(c.file, [&](bool ok, const std::string& why) {
+      reports.push_back({ok, why, std::this_thread::get_id()});
+    });
+    p.SetInt("ztset", 1);
+    p.SetFloat("brp2", 0.05f);
+    p.SetFloat("tops2", 42.5f);
+    EXPECT_FALSE(fs::exists(c.file)) << "written before the frame ended";
+    p.EndFrame();
+    for (int i = 0; i < 20000 && reports.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      p.EndFrame();
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].ok, c.ok);
+    EXPECT_EQ(reports[0].why, c.why);
+    EXPECT_EQ(reports[0].on, std::this_thread::get_id());
+    EXPECT_EQ(p.lastWriteOk(), c.ok);
+    EXPECT_EQ(reports.size(), 1u) << "nothing new was written";
+    EXPECT_EQ(p.GetFloat("tops2", 0.0f), 42.5f);
+    if (c.ok) {
+      engine::FilePreferences again(c.file);
+      EXPECT_EQ(again.GetInt("ztset", 0), 1);
+      EXPECT_EQ(again.GetFloat("brp2", 0.0f), 0.05f);
+      EXPECT_EQ(again.GetFloat("tops2", 0.0f), 42.5f);
+    }
+  }
+}
+
 // A bad entry costs that entry only: it reads as its default, the rest stays, the file
 // as it was is kept aside, and the next start reads the store without complaint.
 TEST_F(PreferencesTest, ABadEntryCostsThatEntryOnly) {
@@ -194,6 +251,7 @@ TEST_F(PreferencesTest, AFloatThatCannotBeWrittenIsRefusedWhenSet) {
     EXPECT_EQ(p.GetFloat("tops2", 0.0f), 42.5f);
   }
   p.SetFloat("tops2", std::numeric_limits<float>::max());
+  ASSERT_TRUE(p.lastWriteOk());
   engine::FilePreferences again(path);
   EXPECT_TRUE(again.openProblem().empty()) << again.openProblem();
   EXPECT_EQ(again.GetFloat("tops2", 0.0f), std::numeric_limits<float>::max());
@@ -216,6 +274,7 @@ TEST_F(PreferencesTest, StaleTemporaryFilesOfOursGoWhenTheStoreOpens) {
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(other));
   p.SetInt("ztset", 1);
+  p.Flush();
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("preferences.json.tmp.", 0) == 0;
   EXPECT_EQ(files, 1);  // only the running one's; a write leaves none of its own

@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A report on top of it reads back too.
   bool ok = false;
   second.ReportScore(42, "fuzz.board", [&](bool success) { ok = success; });
+  second.Flush();
   second.Poll();
   engine::LocalGameServices third(path, note, clock);
   if (ok && (!log.empty() || !Same(second, third))) std::abort();

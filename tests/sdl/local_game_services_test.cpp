@@ -1,7 +1,10 @@
 // The local game-services client: completions on a later poll, best scores, achievement
 // progress, the saved file and what happens when it cannot be read or written.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,12 @@ struct Outcome {
   }
 };
 
+// Waits for the writes asked for, then polls: the completions of those reports run.
+void Settle(LocalGameServices& services) {
+  services.Flush();
+  services.Poll();
+}
+
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -60,7 +69,7 @@ TEST(LocalGameServices, EveryCompletionWaitsForTheNextPollAndRunsOnce) {
     Outcome o;
     c.run(*services, o.Handler());
     EXPECT_EQ(o.calls, 0) << "ran inside the call";
-    services->Poll();
+    Settle(*services);
     EXPECT_EQ(o.calls, 1);
     EXPECT_EQ(o.success, true);
     services->Poll();
@@ -75,7 +84,7 @@ TEST(LocalGameServices, ACallMadeFromACompletionWaitsForTheFollowingPoll) {
   services->Authenticate([&](bool) { services->ReportScore(7, "board", second.Handler()); });
   services->Poll();
   EXPECT_EQ(second.calls, 0);
-  services->Poll();
+  Settle(*services);
   EXPECT_EQ(second.success, true);
 }
 
@@ -102,7 +111,7 @@ TEST(LocalGameServices, EachBoardKeepsItsHighestScoreWithTheDateItWasFirstReache
     h.now = r.at;
     Outcome o;
     services->ReportScore(r.score, r.board, o.Handler());
-    services->Poll();
+    Settle(*services);
     EXPECT_EQ(o.success, true);
     ASSERT_TRUE(services->bests().count(r.board));
     EXPECT_EQ(services->bests().at(r.board).score, r.bestAfter);
@@ -135,7 +144,7 @@ TEST(LocalGameServices, ProgressOnlyGrowsAndUnlocksAtAHundredWithTheDate) {
     h.now = r.at;
     Outcome o;
     services->ReportProgress("ach", r.percent, o.Handler());
-    services->Poll();
+    Settle(*services);
     EXPECT_EQ(o.success, r.success);
     const LocalGameServices::Achievement& a = services->achievements().at("ach");
     EXPECT_DOUBLE_EQ(a.percent, r.percentAfter);
@@ -219,7 +228,7 @@ TEST(LocalGameServices, AnUnreadableFileIsMovedAsideWholeAndTheClientStartsEmpty
     // It goes on as a fresh client and never touches the set-aside bytes.
     Outcome o;
     services->ReportScore(9, "b", o.Handler());
-    services->Poll();
+    Settle(*services);
     EXPECT_EQ(o.success, true);
     EXPECT_EQ(sdltest::ReadText(aside), text);
     EXPECT_EQ(h.Open()->bests().at("b").score, 9);
@@ -300,25 +309,62 @@ TEST(LocalGameServices, AFailedWriteIsReportedAsFailureAndNothingIsPretendedSave
     Harness h(dir);
     auto services = h.Open();
     c.breakIt(dir);
-    Outcome score, progress;
+    Outcome score, progress, same;
     services->ReportScore(10, "b", score.Handler());
     services->ReportProgress("a", 100.0, progress.Handler());
-    services->Poll();
+    services->ReportScore(10, "b", same.Handler());  // no better than the one not written yet
+    Settle(*services);
     EXPECT_EQ(score.success, false);
     EXPECT_EQ(progress.success, false);
+    EXPECT_EQ(same.success, false);
     EXPECT_TRUE(services->bests().empty());
     EXPECT_TRUE(services->achievements().empty());
-    ASSERT_EQ(h.log.size(), 2u);
+    ASSERT_EQ(h.log.size(), 1u);  // both reports of the frame were one write
     EXPECT_NE(h.log[0].find(h.path), std::string::npos) << h.log[0];
 
     // The same report is written once the folder is usable again.
     c.fixIt(dir);
     Outcome retry;
     services->ReportProgress("a", 100.0, retry.Handler());
-    services->Poll();
+    Settle(*services);
     EXPECT_EQ(retry.success, true);
     EXPECT_TRUE(h.Open()->achievements().at("a").unlocked());
   }
+}
+
+// Every report of a frame goes out in one write, made off the game thread: the values
+// show at once, and each completion (even one that changed nothing) waits for the write
+// that carries it, as does the write report, told on the thread that polls.
+TEST(LocalGameServices, AFramesReportsAreOneWriteAndEachCompletionWaitsForIt) {
+  const std::string path = engine::JoinPath(sdltest::TempDir("lgs-one-write"), LocalGameServices::kFileName);
+  std::vector<std::pair<bool, std::thread::id>> writes;
+  LocalGameServices services(
+      path, [](const std::string&) {}, [] { return int64_t{1798500000}; },
+      [&](bool ok, const std::string&) { writes.emplace_back(ok, std::this_thread::get_id()); });
+  Outcome score, unlock, progress, same;
+  services.ReportScore(5, "b", score.Handler());
+  services.ReportProgress("a", 100.0, unlock.Handler());
+  services.ReportProgress("c", 50.0, progress.Handler());
+  services.ReportScore(5, "b", same.Handler());
+  EXPECT_EQ(services.bests().at("b").score, 5);
+  EXPECT_TRUE(services.achievements().at("a").unlocked());
+  Outcome* all[] = {&score, &unlock, &progress, &same};
+  auto told = [&] { return std::all_of(std::begin(all), std::end(all), [](Outcome* o) { return o->calls > 0; }); };
+  for (int i = 0; i < 20000 && !told(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    services.Poll();
+  }
+  for (Outcome* o : all) {
+    EXPECT_EQ(o->calls, 1);
+    EXPECT_EQ(o->success, true);
+  }
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(writes[0].first);
+  EXPECT_EQ(writes[0].second, std::this_thread::get_id());
+  LocalGameServices again(path, [](const std::string&) {});
+  EXPECT_EQ(again.bests().at("b").score, 5);
+  EXPECT_TRUE(again.achievements().at("a").unlocked());
+  EXPECT_DOUBLE_EQ(again.achievements().at("c").percent, 50.0);
 }
 
 TEST(LocalGameServices, TheScreensGoToWhoeverDrawsThem) {

@@ -268,6 +268,7 @@ TEST(SdlPlatform, GameServicesAreTheLocalClientSavingNextToThePreferences) {
   EXPECT_EQ(answers, 0);
   backend->gameServices().Poll();
   EXPECT_EQ(answers, 1);
+  backend->FlushSaves();
   EXPECT_TRUE(result);
   std::filesystem::path prefs = backend->preferencesFile();
   EXPECT_EQ(backend->localServices().path(), (prefs.parent_path() / "game_services.json").string());

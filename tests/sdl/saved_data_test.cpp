@@ -25,6 +25,7 @@ TEST(SavedData, ASecondCopyOnTheSameDataFolderIsTurnedAwayAndTouchesNothing) {
   auto first = engine::SdlBackend::Create(Options(dir), &error);
   ASSERT_TRUE(first) << error;
   first->preferences().SetInt("ztset", 1);
+  first->FlushSaves();
   const std::string before = sdltest::ReadText(dir + "/preferences.json");
   auto second = engine::SdlBackend::Create(Options(dir), &error);
   EXPECT_FALSE(second);
@@ -70,6 +71,7 @@ TEST(SavedData, AFailedSaveIsToldOnceKeepsWhatWasSavedAndIsTriedAgain) {
     backend->preferences().SetFloat("brp2", 0.01f);
     bool done = false;
     backend->gameServices().ReportScore(50'000'000, "board", [&](bool ok) { done = !ok; });
+    backend->FlushSaves();  // the writes are made, and fail, while the disk is full
     backend->gameServices().Poll();
     EXPECT_TRUE(done);  // the client says the report failed
   }
@@ -83,6 +85,7 @@ TEST(SavedData, AFailedSaveIsToldOnceKeepsWhatWasSavedAndIsTriedAgain) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/game_services.json"));
   // Room again: the next write gets through and takes everything with it.
   backend->preferences().SetInt("tm_clear", 1);
+  backend->FlushSaves();
   EXPECT_FALSE(backend->saves().failing());
   backend.reset();
   engine::FilePreferences reread(dir + "/preferences.json");
@@ -99,6 +102,7 @@ TEST(SavedData, ADataFolderThatCannotBeMadeIsToldAndTheGamePlaysOn) {
   EXPECT_TRUE(backend->saves().failing());
   EXPECT_EQ(backend->overlay().toastText(), "Progress cannot be saved");
   backend->preferences().SetInt("ztset", 1);
+  backend->FlushSaves();
   EXPECT_EQ(backend->saves().timesTold(), 1);
   EXPECT_EQ(backend->preferences().GetInt("ztset", 0), 1);
 }

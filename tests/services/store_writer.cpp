@@ -46,6 +46,8 @@ int WriteServices(const std::string& dir) {
   for (int i = start;; ++i) {
     s.ReportProgress(AchievementOf(i), static_cast<double>(i % 100 + 1) / 100.0 * 100.0, done);
     s.ReportScore(i, "lb", done);
+    // Acknowledged once written: the completions run after the write.
+    s.Flush();
     s.Poll();
     if (!ok) return 1;
     Acknowledge(i);
