@@ -97,10 +97,14 @@ void SvgTextureCache::ReservePages() {
   // first few are made with the window, not in the frame that first needs them.
   constexpr size_t kPagesAhead = 2;
   if (keepPixels_ || budget_ == SIZE_MAX) return;
-  if (atlas_ == nullptr) atlas_ = std::make_unique<PictureAtlas>(renderer_, kPageSide, AtlasMost());
-  const size_t before = atlas_->bytes();
+  const size_t before = Atlas().bytes();
   atlas_->Reserve(static_cast<int>(std::min(kPagesAhead, AtlasMost() / atlas_->PageBytes())));
   if (atlas_->bytes() > before) Hold(atlas_->bytes() - before);
+}
+
+PictureAtlas& SvgTextureCache::Atlas() {
+  if (atlas_ == nullptr) atlas_ = std::make_unique<PictureAtlas>(renderer_, kPageSide, AtlasMost());
+  return *atlas_;
 }
 
 size_t SvgTextureCache::AtlasMost() const { return budget_ == SIZE_MAX ? size_t{16} << 20 : budget_ / 3u; }
@@ -216,8 +220,7 @@ SDL_Texture* SvgTextureCache::MakeTexture(SDL_Surface* surface, bool opaque) {
 
 bool SvgTextureCache::Share(Entry& e, const SDL_Surface& pixels) {
   if (!PictureAtlas::Fits(pixels.w, pixels.h) || pixels.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-  if (atlas_ == nullptr) atlas_ = std::make_unique<PictureAtlas>(renderer_, kPageSide, AtlasMost());
-  if (atlas_->NeedsPage(pixels.w, pixels.h)) {
+  if (Atlas().NeedsPage(pixels.w, pixels.h)) {
     // Small pictures not drawn for a while give their slots first: a new page costs a
     // frame as much as a large picture.
     for (auto it = entries_.begin(); it != entries_.end();) {

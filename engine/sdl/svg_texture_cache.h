@@ -213,6 +213,8 @@ class SvgTextureCache {
   bool Share(Entry& e, const SDL_Surface& pixels);
   // Bytes the shared pages may take of the budget.
   size_t AtlasMost() const;
+  // The shared pages, made when first asked for.
+  PictureAtlas& Atlas();
   // Makes the first shared pages the budget allows.
   void ReservePages();
   bool IsUniform(const std::string& file);
