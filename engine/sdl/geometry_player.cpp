@@ -37,13 +37,12 @@ GeometryPlayer::GeometryPlayer(SDL_Renderer* renderer, SvgTextureCache& pictures
 bool GeometryPlayer::Play(const DrawList& list, int width, int height, std::string* /*error*/) {
   screen_ = {0, 0, width, height};
   ChooseFiltering(list);
-  const SDL_Rect* clip = nullptr;
+  clip_ = nullptr;
   for (const DrawItem& item : list.items()) {
-    if (const SDL_Rect* own = list.ClipOf(item); own != clip) {
-      // The renderer clips a call as it is queued: what is batched goes first.
+    if (const SDL_Rect* own = list.ClipOf(item); own != clip_) {
+      // What is batched was drawn within the clip before.
       Flush();
-      SDL_RenderSetClipRect(renderer_, own);
-      clip = own;
+      clip_ = own;
     }
     // Blended at no alpha it changes nothing.
     if (item.tint.a == 0 && item.blend != DrawItem::Blend::None) continue;
@@ -55,7 +54,7 @@ bool GeometryPlayer::Play(const DrawList& list, int width, int height, std::stri
     }
   }
   Flush();
-  if (clip != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
+  queue_.Send(renderer_);
   return true;
 }
 
@@ -123,10 +122,14 @@ void GeometryPlayer::FillRect(const DrawItem& item) {
   SDL_FRect at = Truncated(item.box);
   at.w = std::max(at.w, 1.0f);
   at.h = std::max(at.h, 1.0f);
+  // Over everything drawn before it: that goes first.
   Flush();
+  queue_.Send(renderer_);
+  if (clip_ != nullptr) SDL_RenderSetClipRect(renderer_, clip_);
   SDL_SetRenderDrawBlendMode(renderer_, ModeOf(item.blend));
   SDL_SetRenderDrawColor(renderer_, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
   SDL_RenderFillRectF(renderer_, &at);
+  if (clip_ != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 SDL_Texture* GeometryPlayer::TextureOf(const DrawItem& item) {
@@ -309,12 +312,7 @@ void GeometryPlayer::Use(SDL_Texture* texture, SDL_BlendMode mode) {
 }
 
 void GeometryPlayer::Flush() {
-  if (!indices_.empty()) {
-    // The renderer takes the blend mode as the call is queued.
-    SDL_SetTextureBlendMode(batchTexture_, batchMode_);
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-  }
+  if (!indices_.empty()) queue_.Add(batchTexture_, batchMode_, clip_, vertices_, indices_);
   vertices_.clear();
   indices_.clear();
   batchTexture_ = nullptr;

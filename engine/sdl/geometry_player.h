@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/sdl/batch_queue.h"
 #include "engine/sdl/draw_player.h"
 #include "engine/sdl/fading_disc.h"
 #include "engine/sdl/svg_texture_cache.h"
@@ -19,8 +20,8 @@ namespace engine {
 // (SDL_RenderGeometry), turned, flipped and scaled by where its corners go, tinted by
 // their colour, added by blend mode and smoothed by the textures' linear filtering. No
 // picture is turned or tinted on the processor and nothing is uploaded per draw. Items
-// in a row with the same texture and blending (the aliens of a wave, the particles of a
-// system) go to the renderer as one call. A sparse picture is drawn as the blocks of it
+// with the same texture and blending (the aliens of a wave, the particles of a system) go
+// to the renderer as one call, in a row or across items that do not touch them (BatchQueue). A sparse picture is drawn as the blocks of it
 // that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
 // in tiles (PictureTile) is drawn as one quad a tile, each part where the whole would go.
 // A texture drawn only pixel for pixel in a frame is sampled by nearest texel.
@@ -62,7 +63,7 @@ class GeometryPlayer : public DrawPlayer {
   const std::vector<SDL_Rect>* BlocksOf(const SvgTextureCache::Entry& e);
   // Appends `item`'s box turned about its centre.
   void AddTurnedQuad(const DrawItem& item);
-  // Makes `texture` drawn with `mode` the batch quads are added to, sending the one
+  // Makes `texture` drawn with `mode` the batch quads are added to, queueing the one
   // before if it differs.
   void Use(SDL_Texture* texture, SDL_BlendMode mode);
   void Flush();
@@ -76,6 +77,8 @@ class GeometryPlayer : public DrawPlayer {
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;  // the batch's; reused from frame to frame
   std::vector<int> indices_;
+  const SDL_Rect* clip_ = nullptr;  // the items' now
+  BatchQueue queue_;
   struct Blocks {
     std::weak_ptr<const PixelRuns> runs;  // what they were made of, gone when its picture is
     bool sparse = false;
