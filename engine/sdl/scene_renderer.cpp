@@ -161,7 +161,7 @@ void SceneRenderer::PrepareHidden(const Scene& scene, const View& view) {
 
 SceneRenderer::Hidden SceneRenderer::AheadOf(const GameObject& o, const Placement& p, float ppu) {
   const Vec2 reach = ReachOf(o, ppu);
-  const bool swept = reach.x > p.w * 1.01f || reach.y > p.h * 1.01f;
+  const bool swept = SvgTextureCache::ClipScales(p.w, p.h, reach.x, reach.y);
   return {&o.sprite->image, p.w, p.h, reach.x, reach.y, swept ? reach.x * reach.y : p.w * p.h, swept};
 }
 

@@ -280,7 +280,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Get(const std::string& file, floa
                                                    float reachH) {
   if (failed_.count(file) != 0u) return nullptr;
   // Its clip scales it: one size for the whole clip, on the ladder, within the cap.
-  if (reachW > w * 1.01f || reachH > h * 1.01f) return Obtain(ReachKey(file, reachW, reachH), true);
+  if (ClipScales(w, h, reachW, reachH)) return Obtain(ReachKey(file, reachW, reachH), true);
   Capped(w, h);
   const int ew = Exact(w);
   const int eh = Exact(h);
@@ -531,7 +531,7 @@ void SvgTextureCache::Collect() {
 
 SvgTextureCache::Key SvgTextureCache::FirstKey(const std::string& file, float w, float h, float reachW,
                                                float reachH) const {
-  if (reachW > w * 1.01f || reachH > h * 1.01f) return ReachKey(file, reachW, reachH);
+  if (ClipScales(w, h, reachW, reachH)) return ReachKey(file, reachW, reachH);
   Capped(w, h);
   return Key{file, Exact(w), Exact(h)};
 }

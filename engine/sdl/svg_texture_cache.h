@@ -70,6 +70,12 @@ class SvgTextureCache {
   // the shockwave's included, and the menu's fit in 16 without one of them going and
   // being made again every run.
   static constexpr int kBudgetFrames = 16;
+  // Whether a clip scales a picture drawn at w x h up to reachW x reachH: then one size
+  // serves the whole clip, however near its peak it is now (half a pixel takes in
+  // rounding). Each size on the way would be a picture of its own.
+  static bool ClipScales(float w, float h, float reachW, float reachH) {
+    return reachW > w + 0.5f || reachH > h + 0.5f;
+  }
   // A size step of about 9% (eight per doubling), at least `pixels`: for labels.
   static int Bucket(float pixels);
   // The ladder's step at least `pixels`: 1.25x apart.

@@ -48,6 +48,37 @@ TEST(SvgTextureCache, APictureAClipScalesIsMadeOnceWithinTheCap) {
   EXPECT_LE(pictures.peakBytes(), pictures.budgetBytes());
 }
 
+// A glow pulsing a few per cent below its peak (as the shield's rail does, 1 to 0.96 and
+// back) shows frame after frame at sizes within a per cent of its largest, each for a few
+// frames: all of them are drawn from the one size made for the clip, not each made anew.
+TEST(SvgTextureCache, APictureNearItsClipsPeakIsDrawnFromTheClipsOneSize) {
+  auto backend = sdltest::MakeBackend("pulse");
+  ASSERT_TRUE(backend);
+  SvgTextureCache& pictures = backend->pictures();
+  const std::string ring = sdltest::Fixtures() + "/pictures/ring.svg";
+  const float peak = 412.8f;
+  const SvgTextureCache::Entry* first = nullptr;
+  for (int frame = 0; frame < 60; ++frame) {
+    // Down a pixel every five frames from just below the peak, then back.
+    const float side = peak - 0.7f - static_cast<float>(frame < 30 ? frame / 5 : (59 - frame) / 5);
+    const SvgTextureCache::Entry* e = pictures.Get(ring, side, side, peak, peak);
+    ASSERT_NE(e, nullptr) << frame;
+    if (first == nullptr) first = e;
+    EXPECT_EQ(e, first) << "frame " << frame << " at " << side;
+    EXPECT_GE(e->width, 413) << frame;
+    pictures.EndFrame();
+  }
+  EXPECT_EQ(pictures.rasterisations(), 1);
+  // Still, a picture at its clip's peak for good is made at exactly its size.
+  for (int frame = 0; frame < 5; ++frame) {
+    pictures.Get(ring, 300.0f, 300.0f, 300.2f, 300.2f);
+    pictures.EndFrame();
+  }
+  const SvgTextureCache::Entry* exact = pictures.Get(ring, 300.0f, 300.0f, 300.2f, 300.2f);
+  ASSERT_NE(exact, nullptr);
+  EXPECT_EQ(exact->width, 300);
+}
+
 // Over the cap a picture is made at the cap and drawn scaled up; the renderer's largest
 // texture caps it too.
 TEST(SvgTextureCache, NoPictureIsMadeLargerThanTheCap) {
