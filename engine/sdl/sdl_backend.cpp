@@ -24,10 +24,14 @@ constexpr int kLimiterFps = 60;
 // raise its threshold for mapping blocks of their own after the first is let go, and
 // later ones, carved from the heap, would leave holes it cannot give back: the game's
 // memory would grow by the pictures it once held. A fixed threshold keeps every large
-// block in pages of its own, returned as soon as it goes.
+// block in pages of its own, returned as soon as it goes. Fixing it also fixes the heap's
+// trim threshold at 128 KB, and a GL driver's small blocks, made and let go at every
+// change of texture or blending, would hand the heap's top back and fault it in again
+// each time (25 us a change on Mesa's software GL): a few megabytes stay.
 void ReturnLargeBlocks() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 
