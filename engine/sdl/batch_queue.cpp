@@ -93,7 +93,7 @@ void BatchQueue::Send(SDL_Renderer* renderer) {
   bool clipped = false;
   SDL_Rect clip{0, 0, 0, 0};
   for (const Batch& b : *this) {
-    if (b.clipped != clipped || (b.clipped && SDL_RectEquals(&b.clip, &clip) != SDL_TRUE)) {
+    if (!SameClip(b, clipped ? &clip : nullptr)) {
       SDL_RenderSetClipRect(renderer, b.clipped ? &b.clip : nullptr);
       clipped = b.clipped;
       clip = b.clip;

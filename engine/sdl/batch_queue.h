@@ -10,9 +10,8 @@ namespace engine {
 // The textured calls of a frame, held until the frame is sent so that a batch can join an
 // earlier one of the same texture, blending and clip. It joins only when none of its quads
 // touches a quad of the batches drawn between the two: moving it before them then changes
-// no pixel, and a GL renderer pays for each change of texture or blending far more than for
-// the triangles (a software GL most of all). The stars of two layers, or the aliens either
-// side of a flash, go as one call.
+// no pixel, and a GPU driver pays for each call and each change of texture or blending.
+// The stars of two layers, or the aliens either side of a flash, go as one call.
 class BatchQueue {
  public:
   struct Batch {

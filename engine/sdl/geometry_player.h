@@ -21,8 +21,9 @@ namespace engine {
 // their colour, added by blend mode and smoothed by the textures' linear filtering. No
 // picture is turned or tinted on the processor and nothing is uploaded per draw. Items
 // with the same texture and blending (the aliens of a wave, the particles of a system) go
-// to the renderer as one call, in a row or across items that do not touch them (BatchQueue). A sparse picture is drawn as the blocks of it
-// that hold colour (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
+// to the renderer as one call, in a row or across items that do not touch them
+// (BatchQueue). A sparse picture is drawn as the blocks of it that hold colour
+// (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
 // in tiles (PictureTile) is drawn as one quad a tile, each part where the whole would go.
 // A texture drawn only pixel for pixel in a frame is sampled by nearest texel.
 class GeometryPlayer : public DrawPlayer {
