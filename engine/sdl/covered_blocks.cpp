@@ -5,12 +5,13 @@
 
 namespace engine {
 
-std::vector<SDL_Rect> CoveredBlocks::Of(const PixelRuns& runs, int width) {
+std::vector<SDL_Rect> CoveredBlocks::Of(const PixelRuns& runs, int width, int bandRows, int joinGap) {
   std::vector<SDL_Rect> blocks;
   std::vector<std::pair<int, int>> spans;
   const int height = runs.height();
-  for (int y0 = 0; y0 < height; y0 += kBandRows) {
-    const int y1 = std::min(height, y0 + kBandRows);
+  bandRows = std::max(1, bandRows);
+  for (int y0 = 0; y0 < height; y0 += bandRows) {
+    const int y1 = std::min(height, y0 + bandRows);
     spans.clear();
     for (int y = std::max(0, y0 - 1); y < std::min(height, y1 + 1); ++y) {
       for (const PixelRuns::Span* s = runs.RowBegin(y); s != runs.RowEnd(y); ++s) {
@@ -20,7 +21,7 @@ std::vector<SDL_Rect> CoveredBlocks::Of(const PixelRuns& runs, int width) {
     std::sort(spans.begin(), spans.end());
     for (size_t i = 0; i < spans.size();) {
       int begin = spans[i].first, end = spans[i].second;
-      for (++i; i < spans.size() && spans[i].first <= end + kJoinGap; ++i) end = std::max(end, spans[i].second);
+      for (++i; i < spans.size() && spans[i].first <= end + joinGap; ++i) end = std::max(end, spans[i].second);
       blocks.push_back({begin, y0, end - begin, y1 - y0});
     }
   }

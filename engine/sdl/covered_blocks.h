@@ -18,7 +18,9 @@ class CoveredBlocks {
   // Columns closer than this stay in one block: a quad costs more than a few clear pixels.
   static constexpr int kJoinGap = 6;
 
-  static std::vector<SDL_Rect> Of(const PixelRuns& runs, int width);
+  // Taller bands and wider gaps give fewer, larger blocks.
+  static std::vector<SDL_Rect> Of(const PixelRuns& runs, int width, int bandRows = kBandRows,
+                                  int joinGap = kJoinGap);
   // The blocks' share of the picture's area.
   static double Share(const std::vector<SDL_Rect>& blocks, int width, int height);
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/sdl/covered_blocks.h"
 
 namespace engine {
 
@@ -169,24 +168,23 @@ void GeometryPlayer::DrawPicture(const DrawItem& item) {
     to.w = static_cast<float>(w);
     to.h = static_cast<float>(h);
   }
-  if (const std::vector<SDL_Rect>* blocks = item.picture != nullptr ? BlocksOf(*item.picture) : nullptr) {
+  if (const std::vector<SDL_Rect>* blocks = item.picture != nullptr ? BlocksOf(*item.picture, to) : nullptr) {
     AddBlocks(item, *blocks, to);
   } else {
     AddQuad(to, item.tint, item.flip, UvOf(item));
   }
 }
 
-const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Entry& e) {
+const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Entry& e, const SDL_FRect& to) {
   if (!e.runs || e.width <= 0 || e.height <= 0) return nullptr;
   Blocks& b = blocks_[e.runs.get()];
   if (b.runs.expired()) {
     // New, or another picture's pixels now at this address.
     b.runs = e.runs;
-    b.rects = CoveredBlocks::Of(*e.runs, e.width);
-    b.sparse = CoveredBlocks::Share(b.rects, e.width, e.height) < 0.8;
+    b.cover.emplace(*e.runs, e.width, e.height);
     if (blocks_.size() > 512) std::erase_if(blocks_, [](const auto& kv) { return kv.second.runs.expired(); });
   }
-  return b.sparse ? &b.rects : nullptr;
+  return b.cover->Cheapest(static_cast<double>(to.w) * static_cast<double>(to.h) / (static_cast<double>(e.width) * e.height));
 }
 
 void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
@@ -205,14 +203,17 @@ void GeometryPlayer::AddPart(const DrawItem& item, const SDL_FRect& to, const SD
   const auto hw = static_cast<float>(held.w), hh = static_cast<float>(held.h);
   // A flipped picture's part lands mirrored.
   const float px = fx ? tw - (x + w) : x, py = fy ? th - (y + h) : y;
-  AddQuad({to.x + px * sx, to.y + py * sy, w * sx, h * sy}, color, item.flip,
+  const SDL_FRect at{to.x + px * sx, to.y + py * sy, w * sx, h * sy};
+  // Turned, `to` lies about the origin until the turn moves it.
+  if (!item.turned() && screen_.w > 0 && OutsideScreen(at)) return;
+  AddQuad(at, color, item.flip,
           {(x - hx) / hw, (y - hy) / hh, (x + w - hx) / hw, (y + h - hy) / hh});
 }
 
 void GeometryPlayer::DrawTiles(const DrawItem& item, const SDL_FRect& to) {
   const SvgTextureCache::Entry& e = *item.picture;
   // Turned, the whole is drawn (as an untiled picture is); upright, only what holds colour.
-  const std::vector<SDL_Rect>* blocks = item.turned() ? nullptr : BlocksOf(e);
+  const std::vector<SDL_Rect>* blocks = item.turned() ? nullptr : BlocksOf(e, to);
   const SDL_Rect whole{0, 0, e.width, e.height};
   const float sy = to.h / static_cast<float>(e.height);
   for (const PictureTile& t : e.tiles) {

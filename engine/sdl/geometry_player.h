@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/sdl/batch_queue.h"
 #include "engine/sdl/draw_player.h"
 #include "engine/sdl/fading_disc.h"
+#include "engine/sdl/picture_cover.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 
@@ -22,8 +24,9 @@ namespace engine {
 // picture is turned or tinted on the processor and nothing is uploaded per draw. Items
 // with the same texture and blending (the aliens of a wave, the particles of a system) go
 // to the renderer as one call, in a row or across items that do not touch them
-// (BatchQueue). A sparse picture is drawn as the blocks of it that hold colour
-// (CoveredBlocks): a GPU's cost is the pixels it blends. A picture held
+// (BatchQueue). A picture with clear parts is drawn as the blocks of it that hold colour
+// when that costs less than its whole box (PictureCover), and quads wholly off the
+// screen are not sent. A picture held
 // in tiles (PictureTile) is drawn as one quad a tile, each part where the whole would go.
 // A texture drawn only pixel for pixel in a frame is sampled by nearest texel.
 class GeometryPlayer : public DrawPlayer {
@@ -60,8 +63,8 @@ class GeometryPlayer : public DrawPlayer {
   void DrawTiles(const DrawItem& item, const SDL_FRect& to);
   // Turns the vertices from `from` on about the item's centre, as the canvas turns it.
   void Turn(const DrawItem& item, size_t from);
-  // The blocks of a sparse picture; nullptr for one that is drawn whole.
-  const std::vector<SDL_Rect>* BlocksOf(const SvgTextureCache::Entry& e);
+  // The blocks to draw a picture with clear parts as, drawn over `to`; nullptr: whole.
+  const std::vector<SDL_Rect>* BlocksOf(const SvgTextureCache::Entry& e, const SDL_FRect& to);
   // Appends `item`'s box turned about its centre.
   void AddTurnedQuad(const DrawItem& item);
   // Makes `texture` drawn with `mode` the batch quads are added to, queueing the one
@@ -82,8 +85,7 @@ class GeometryPlayer : public DrawPlayer {
   BatchQueue queue_;
   struct Blocks {
     std::weak_ptr<const PixelRuns> runs;  // what they were made of, gone when its picture is
-    bool sparse = false;
-    std::vector<SDL_Rect> rects;
+    std::optional<PictureCover> cover;
   };
   std::map<const PixelRuns*, Blocks> blocks_;
   std::vector<std::pair<SDL_Texture*, bool>> frameTextures_;  // this frame's; true: drawn only pixel for pixel

@@ -13,6 +13,7 @@
 #include "engine/sdl/fading_disc.h"
 #include "engine/sdl/geometry_player.h"
 #include "engine/sdl/picture_atlas.h"
+#include "engine/sdl/pixel_runs.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/sdl/texture_upload.h"
@@ -116,6 +117,28 @@ TEST(GeometryPlayer, APictureDrawnPixelForPixelIsSampledByNearestTexelAndEachQua
 
 // What lies wholly off the screen is not sent; whatever shows at an edge or a corner,
 // turned, flipped, scaled or in bands, is drawn as it is with nothing left out.
+// The pattern clear but for a few pixels at its edges and middle: drawn large, it is
+// drawn as its blocks.
+engine::SvgTextureCache::Entry Sparse(SDL_Renderer* renderer, std::vector<Uint8>& px) {
+  px = Pattern(1);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool dot = (x == 0 || x == kW - 1 || x == kW / 2) && (y == 0 || y == kH - 1 || y == kH / 2);
+      if (!dot) px[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4u + 3u] = 0;
+    }
+  }
+  SDL_Surface* abgr = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(abgr, SDL_PIXELFORMAT_ARGB8888, 0);
+  engine::SvgTextureCache::Entry e;
+  e.width = kW;
+  e.height = kH;
+  e.texture = SDL_CreateTextureFromSurface(renderer, abgr);
+  e.runs = engine::PixelRuns::Of(*argb);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(abgr);
+  return e;
+}
+
 TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
   const int w = 160, h = 120;
   sdltest::GlesWindow gl("edges", w, h);
@@ -133,6 +156,8 @@ TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
   ASSERT_TRUE(upload && upload->Finish());
   banded.tiles = upload->TakeTiles();
   ASSERT_GE(banded.tiles.size(), 3u);
+  std::vector<Uint8> dots;
+  engine::SvgTextureCache::Entry sparse = Sparse(gl.renderer, dots);
   engine::SvgTextureCache pictures(gl.renderer);
   engine::TextCache texts(gl.renderer, TOLVARIN_TEST_FONT, TOLVARIN_TEST_FONT);
   engine::FadingDisc disc;
@@ -149,7 +174,7 @@ TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
     item.tint = {255, 255, 255, 200};
     list.Add(item);
   };
-  for (const auto* e : {&whole, &banded}) {
+  for (const auto* e : {&whole, &banded, &sparse}) {
     add(*e, {-20.0f, -10.0f, kW, kH}, 0.0, 0, true);                                         // over a corner
     add(*e, {w - 10.0f, h - 5.0f, 2.0f * kW, 2.0f * kH}, 0.0, SDL_FLIP_VERTICAL, false);     // the far corner
     add(*e, {-31.5f, 50.0f, kW, kH}, 0.0, 0, false);                                         // half a pixel in
@@ -165,6 +190,7 @@ TEST(GeometryPlayer, OnlyWhatLiesWhollyOffTheScreenIsLeftOut) {
   for (size_t i = 0; i < all.size(); i += 4) shown += all[i] != 10 || all[i + 1] != 20 || all[i + 2] != 30 ? 1u : 0u;
   EXPECT_GT(shown, 1000u);
   SDL_DestroyTexture(whole.texture);
+  SDL_DestroyTexture(sparse.texture);
   for (const engine::PictureTile& t : banded.tiles) SDL_DestroyTexture(t.texture);
 }
 
