@@ -120,6 +120,9 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& cam
   Collect(scene);
   if (pictures_->offFrame()) AskUnheld(view);
   const size_t from = FirstSeen(view);
+  // A scene's first frame sets only what it shows.
+  if (&scene == lastScene_) SetCoveredLabel(from, view);
+  lastScene_ = &scene;
   const int w = view.screen().width, h = view.screen().height;
   if (!coveredView_) {
     const SDL_Color bg = ToColor(camera.background);
@@ -380,16 +383,30 @@ void SceneRenderer::AddRect(const SDL_FRect& box, SDL_Color c, bool additive, bo
   Add(item);
 }
 
-void SceneRenderer::DrawText(const GameObject& o, const View& view) {
+const TextCache::Entry* SceneRenderer::LabelOf(const GameObject& o, const View& view, float* linePx) {
   const Text& t = *o.text;
-  if (t.color.a <= 0.0f) return;
-  const Vec3 scale = o.WorldScale();
-  const float linePx = t.size * std::fabs(scale.y) * view.pixelsPerUnit();
+  if (t.color.a <= 0.0f) return nullptr;
+  *linePx = t.size * std::fabs(o.WorldScale().y) * view.pixelsPerUnit();
   bool scaled = false;
   const Vec2 peak = ClipReach::PeakScale(o, &scaled);
   const float reachPx = scaled ? t.size * peak.y * view.pixelsPerUnit() : 0.0f;
-  const TextCache::Entry* e = texts_->Get(t.text, linePx, t.bold, t.align, reachPx);
+  return texts_->Get(t.text, *linePx, t.bold, t.align, reachPx);
+}
+
+void SceneRenderer::SetCoveredLabel(size_t from, const View& view) {
+  const int before = texts_->builds();
+  float linePx = 0.0f;
+  for (size_t i = 0; i < from && texts_->builds() == before; ++i) {
+    if (items_[i].kind == Kind::Text) LabelOf(*items_[i].object, view, &linePx);
+  }
+}
+
+void SceneRenderer::DrawText(const GameObject& o, const View& view) {
+  const Text& t = *o.text;
+  float linePx = 0.0f;
+  const TextCache::Entry* e = LabelOf(o, view, &linePx);
   if (e == nullptr) return;
+  const Vec3 scale = o.WorldScale();
   // The texture was made at a size step (or at its clip's largest); drawn at the exact
   // size asked for.
   const float k = linePx / e->lineHeight;

@@ -107,6 +107,11 @@ class SceneRenderer {
   // The last drawn item as the field's clip leaves it (or not at all).
   void KeepLastInField();
   void DrawText(const GameObject& o, const View& view);
+  // The label a text is drawn from now (made if need be); nullptr for none.
+  const TextCache::Entry* LabelOf(const GameObject& o, const View& view, float* linePx);
+  // Sets the first label not held yet of the texts before `from`, which the view's cover
+  // hides now: one a frame, so the frame that lifts the cover sets no type.
+  void SetCoveredLabel(size_t from, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
   // Hands the pictures cache the pictures of hidden sprites, to be made ahead of their
   // first showing: off the frame all of them, with a work budget those a clip scales up.
@@ -132,6 +137,7 @@ class SceneRenderer {
   bool inField_ = false;  // the object being drawn is part of the play
   bool keepDrawn_ = false;
   int framesToPrepare_ = 0;
+  const Scene* lastScene_ = nullptr;  // the scene drawn last frame
   struct Hidden {
     const std::string* image;
     float w, h, reachW, reachH;

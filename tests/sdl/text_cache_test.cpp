@@ -1,4 +1,5 @@
-// Label textures are made once per string and size, however often a label is set.
+// Label textures are made once per string and size, however often a label is set, and
+// before they first show where a frame can.
 #include <cmath>
 
 #include "engine/class_registry.h"
@@ -120,6 +121,23 @@ TEST_F(TextCacheTest, AScenesLabelsAreMadeAheadAtTheSizesItDrawsThem) {
   engine_->scene()->Find("later")->SetActive(true);
   ASSERT_TRUE(engine_->Frame());
   EXPECT_EQ(backend_->texts().builds(), before + 3);
+}
+
+// A label under a cover is set on a frame while the cover still hides it, one a frame
+// after the scene's first: the frame that lifts the cover sets no type.
+TEST(TextCacheCovered, ALabelUnderACoverIsSetBeforeTheCoverLifts) {
+  auto backend = sdltest::MakeBackend("text-covered");
+  ASSERT_TRUE(backend);
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, engine::EngineConfig{{sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("covered")) << eng.error();
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(backend->texts().builds(), 0);  // hidden, and the first frame sets only what it shows
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(backend->texts().builds(), 1);
+  eng.scene()->Find("cover")->SetActive(false);
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(backend->texts().builds(), 1);
 }
 
 TEST(TextCache, LinesBreakAtNewlinesOnly) {
