@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-
 namespace engine {
 
 namespace {
@@ -184,7 +183,8 @@ const std::vector<SDL_Rect>* GeometryPlayer::BlocksOf(const SvgTextureCache::Ent
     b.cover.emplace(*e.runs, e.width, e.height);
     if (blocks_.size() > 512) std::erase_if(blocks_, [](const auto& kv) { return kv.second.runs.expired(); });
   }
-  return b.cover->Cheapest(static_cast<double>(to.w) * static_cast<double>(to.h) / (static_cast<double>(e.width) * e.height));
+  const double drawn = static_cast<double>(to.w) * static_cast<double>(to.h);
+  return b.cover->Cheapest(drawn / (static_cast<double>(e.width) * static_cast<double>(e.height)));
 }
 
 void GeometryPlayer::AddBlocks(const DrawItem& item, const std::vector<SDL_Rect>& blocks, const SDL_FRect& to) {
