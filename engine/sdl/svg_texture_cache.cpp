@@ -117,16 +117,18 @@ void SvgTextureCache::Capped(float& w, float& h) const {
 }
 
 void SvgTextureCache::KeepWithinBudget(size_t incoming) {
-  // What was not drawn for a while goes first (used longest ago first), then what was
+  // What was not drawn for a while goes first (IdleBefore), then what was
   // made ahead and not shown yet (the smallest, quickest to make again, first), then
   // what was drawn lately; never what this frame draws.
   auto rank = [&](const Entry& e) { return e.unseen ? 1 : e.lastUsed + kIdleFrames < frame_ ? 0 : 2; };
-  auto before = [&](const Entry& a, const Entry& b) {
-    const int ra = rank(a), rb = rank(b);
-    if (ra != rb) return ra < rb;
-    return ra == 1 ? Bytes(a) < Bytes(b) : a.lastUsed < b.lastUsed;
-  };
   while (live_ + incoming > budget_) {
+    const size_t need = live_ + incoming - budget_;
+    auto before = [&](const Entry& a, const Entry& b) {
+      const int ra = rank(a), rb = rank(b);
+      if (ra != rb) return ra < rb;
+      if (ra == 0) return IdleBefore(a, b, need);
+      return ra == 1 ? Bytes(a) < Bytes(b) : a.lastUsed < b.lastUsed;
+    };
     auto first = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->second.lastUsed >= frame_ && !it->second.unseen) continue;
@@ -137,6 +139,15 @@ void SvgTextureCache::KeepWithinBudget(size_t incoming) {
     if (first == entries_.end()) return;
     Drop(first);
   }
+}
+
+bool SvgTextureCache::IdleBefore(const Entry& a, const Entry& b, size_t need) {
+  // The smallest that makes room alone: a large picture costs more frames to send again,
+  // and the one large picture a run needs again at its end is idle all through it.
+  const bool aMakes = Bytes(a) >= need, bMakes = Bytes(b) >= need;
+  if (aMakes != bMakes) return aMakes;
+  if (aMakes && Bytes(a) != Bytes(b)) return Bytes(a) < Bytes(b);
+  return a.lastUsed < b.lastUsed;
 }
 
 std::map<SvgTextureCache::Key, SvgTextureCache::Entry>::iterator SvgTextureCache::Drop(
@@ -447,9 +458,10 @@ bool SvgTextureCache::RoomAhead(size_t bytes, bool make) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       const Entry& e = it->second;
       if ((!idle(e) && !smaller(e)) || e.slot.texture != nullptr) continue;
-      // What was drawn longest ago first, then the largest of those made ahead.
-      if (first == entries_.end() || (idle(e) && (!idle(first->second) || e.lastUsed < first->second.lastUsed)) ||
-          (!idle(e) && !idle(first->second) && Bytes(e) > Bytes(first->second))) {
+      // What has not been drawn for a while first, then the largest of those made ahead.
+      const Entry* f = first == entries_.end() ? nullptr : &first->second;
+      if (f == nullptr || (idle(e) && (!idle(*f) || IdleBefore(e, *f, live_ + bytes - budget_))) ||
+          (!idle(e) && !idle(*f) && Bytes(e) > Bytes(*f))) {
         first = it;
       }
     }

@@ -70,6 +70,8 @@ class SvgTextureCache {
   // the shockwave's included, and the menu's fit in 16 without one of them going and
   // being made again every run.
   static constexpr int kBudgetFrames = 16;
+  // Frames undrawn after which a picture is the first to give way.
+  static constexpr uint64_t kIdleFrames = 60;
   // Whether a clip scales a picture drawn at w x h up to reachW x reachH: then one size
   // serves the whole clip, however near its peak it is now (half a pixel takes in
   // rounding). Each size on the way would be a picture of its own.
@@ -180,7 +182,6 @@ class SvgTextureCache {
   bool RoomAhead(size_t bytes, bool make);
   // Whether a size of the picture near `key`'s is held, asked for or arriving.
   bool HeldNear(const Key& key) const;
-  static constexpr uint64_t kIdleFrames = 60;
   // Takes in the picture at `key` once its texture is filled (at once when `finish`).
   const Entry* Arrived(const Key& key, bool finish);
   // Fills a band of each arriving texture.
@@ -205,6 +206,8 @@ class SvgTextureCache {
   void Retire(size_t bytes);
   // The bytes of one full-screen frame: what a frame may send or destroy.
   size_t FrameBytes() const;
+  // Which of two idle pictures goes first when `need` bytes must be freed.
+  static bool IdleBefore(const Entry& a, const Entry& b, size_t need);
   static size_t Bytes(const Entry& e);
   void Hold(size_t bytes);
   // Lets the entries used longest ago go (never one used this frame) until `incoming`

@@ -1,5 +1,6 @@
 // Pictures stay within a budget: sizes from a ladder, never much larger than the
-// window, one size for a whole clip, and what was used longest ago goes first.
+// window, one size for a whole clip, and what was used longest ago goes first, the
+// smallest that makes room among what has not been drawn for a while.
 #include <set>
 
 #include "engine/class_registry.h"
@@ -124,6 +125,33 @@ TEST(SvgTextureCache, PastTheBudgetThePictureUsedLongestAgoGoes) {
   EXPECT_EQ(made(), before) << "the newest stays";
   ASSERT_NE(pictures.Get(old, 50.0f, 50.0f), nullptr);
   EXPECT_EQ(made(), before + 1) << "the oldest went and is made again";
+}
+
+// Among pictures not drawn for a while, the smallest that makes room alone goes, not
+// simply the oldest: a large picture costs more frames to send again.
+TEST(SvgTextureCache, PastTheBudgetTheSmallestIdlePictureThatMakesRoomGoes) {
+  struct Case {
+    int window;  // the smaller window's side
+    bool largeStays;
+  };
+  // 16 frames of 38x38 leave the two short by less than the small one; of 36x36, by more.
+  for (const Case c : {Case{38, true}, Case{36, false}}) {
+    auto backend = sdltest::MakeBackend("idle");
+    ASSERT_TRUE(backend);
+    SvgTextureCache& pictures = backend->pictures();
+    pictures.SetWindow(100, 100, 0);
+    // The large one first, so that it is the older.
+    ASSERT_NE(pictures.Get(sdltest::Fixtures() + "/pictures/ring.svg", 100.0f, 100.0f, 1000.0f, 1000.0f), nullptr);
+    const size_t large = pictures.liveBytes();
+    pictures.EndFrame();
+    ASSERT_NE(pictures.Get(sdltest::Fixtures() + "/pictures/ship.svg", 40.0f, 40.0f), nullptr);
+    const size_t small = pictures.liveBytes() - large;
+    ASSERT_EQ(large, 150u * 150u * 4u);
+    ASSERT_EQ(small, 40u * 40u * 4u);
+    for (uint64_t frame = 0; frame <= SvgTextureCache::kIdleFrames + 1; ++frame) pictures.EndFrame();
+    pictures.SetWindow(c.window, c.window, 0);
+    EXPECT_EQ(pictures.liveBytes(), c.largeStays ? large : small) << c.window;
+  }
 }
 
 }  // namespace
