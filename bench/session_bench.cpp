@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,7 @@ void SessionFrames(benchmark::State& state, const std::string& renderer, bool me
                    worst / floor, 5.0);
       table.AtMost("session frames, p99, " + what + " " + Name(size), bench::Fixed(p99 * 1e3, 2, "ms"), floorText,
                    p99 / floor, 3.0);
+      std::printf("session %s %s: the slowest, %s\n", what.c_str(), Name(size).c_str(), r.worst.c_str());
       state.counters[tag + "_worst_ms"] = worst * 1e3;
       state.counters[tag + "_p99_ms"] = p99 * 1e3;
       if (memory) {

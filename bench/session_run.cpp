@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/headless/headless_game.h"
 #include "engine/scene.h"
+#include "engine/sdl/raster_cache.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/svg_texture_cache.h"
 #include "engine/sdl/text_cache.h"
@@ -90,6 +91,23 @@ class Finger {
 bool Shown(const engine::Scene& scene, const char* name) {
   const engine::GameObject* o = scene.Find(name);
   return o != nullptr && o->activeInHierarchy();
+}
+
+// What a frame's picture cache did, to tell why the slowest frame was slow.
+struct CacheCounts {
+  int waited = 0, sentWhole = 0, made = 0, read = 0;
+  static CacheCounts Of(engine::SdlBackend& b) {
+    return {b.pictures().waited(), b.pictures().sentWhole(), b.pictures().rasterisations(), b.rasters().loaded()};
+  }
+};
+
+std::string Where(int frame, const std::string& scene, int inScene, const CacheCounts& a, const CacheCounts& b) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "frame %d (%s, %d frames in, state %d): pictures waited for %d, sent whole %d, made %d, read back %d",
+                frame, scene.c_str(), inScene, game::TestManager::state, b.waited - a.waited, b.sentWhole - a.sentWhole,
+                b.made - a.made, b.read - a.read);
+  return text;
 }
 
 }  // namespace
@@ -175,6 +193,7 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
   const char* shots = std::getenv("TOLVARIN_SESSION_SHOTS");
   int sweep = 0;
   const int kMaxFrames = 60 * 60 * 8;
+  double worstSeconds = 0.0;
   for (int frame = 0; frame < kMaxFrames; ++frame) {
     const engine::Scene& s = *eng.scene();
     if (s.name() != scene) {
@@ -223,10 +242,15 @@ SessionRun::Result SessionRun::Run(const Options& opt) {
     const bool shoot = shots != nullptr && (sweep == 10 || sweep == 30 || sweep == 60);
     backend->KeepPresentedFrame(shoot);
     if (frame % kFloorEvery == 0) r.floor.push_back(floorFrame());
+    const CacheCounts before = CacheCounts::Of(*backend);
     const auto t0 = Clock::now();
     const bool goOn = eng.Frame();
     done();
     r.frames.push_back(Seconds(t0));
+    if (r.frames.back() >= worstSeconds) {
+      worstSeconds = r.frames.back();
+      r.worst = Where(frame, scene, inScene, before, CacheCounts::Of(*backend));
+    }
     if (measureMenu) {
       r.menuMegabytes = ResidentMegabytes();
       measureMenu = false;
@@ -277,7 +301,7 @@ std::string SessionRun::Write(const Result& r) {
   for (double f : r.frames) out << ' ' << f;
   out << ' ' << r.floor.size();
   for (double f : r.floor) out << ' ' << f;
-  out << "\n" << r.error << "\n";
+  out << "\n" << r.error << "\n" << r.worst << "\n";
   return out.str();
 }
 
@@ -298,6 +322,7 @@ SessionRun::Result SessionRun::Read(const std::string& text) {
   std::string line;
   std::getline(in, line);
   std::getline(in, r.error);
+  std::getline(in, r.worst);
   return r;
 }
 

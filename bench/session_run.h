@@ -31,6 +31,8 @@ class SessionRun {
     double budgetMegabytes = 0.0;
     int gameRuns = 0;
     int brainTests = 0;
+    // The slowest frame: where the session was and what its picture cache did in it.
+    std::string worst;
   };
 
   static Result Run(const Options& options);

@@ -121,7 +121,10 @@ void SceneRenderer::Draw(const Scene& scene, const View& view, const Camera& cam
   if (pictures_->offFrame()) AskUnheld(view);
   const size_t from = FirstSeen(view);
   // A scene's first frame sets only what it shows.
-  if (&scene == lastScene_) SetCoveredLabel(from, view);
+  if (&scene == lastScene_) {
+    SetCoveredLabel(from, view);
+    KeepCovered(from, view);
+  }
   lastScene_ = &scene;
   const int w = view.screen().width, h = view.screen().height;
   if (!coveredView_) {
@@ -398,6 +401,24 @@ void SceneRenderer::SetCoveredLabel(size_t from, const View& view) {
   float linePx = 0.0f;
   for (size_t i = 0; i < from && texts_->builds() == before; ++i) {
     if (items_[i].kind == Kind::Text) LabelOf(*items_[i].object, view, &linePx);
+  }
+}
+
+void SceneRenderer::KeepCovered(size_t from, const View& view) {
+  if (!pictures_->offFrame()) return;
+  const float ppu = view.pixelsPerUnit();
+  for (size_t i = 0; i < from; ++i) {
+    if (items_[i].kind != Kind::Sprite || items_[i].object->sprite->image.empty()) continue;
+    const GameObject& o = *items_[i].object;
+    const Placement p = Place(o, view);
+    if (!Shows(o, view, p)) continue;
+    const Vec2 reach = ReachOf(o, ppu);
+    // Held at some size, the size it is drawn at is at worst asked for, never waited for.
+    if (pictures_->Holds(o.sprite->image)) {
+      pictures_->Get(o.sprite->image, p.w, p.h, reach.x, reach.y);
+    } else {
+      pictures_->Want(o.sprite->image, p.w, p.h, reach.x, reach.y);
+    }
   }
 }
 

@@ -112,6 +112,10 @@ class SceneRenderer {
   // Sets the first label not held yet of the texts before `from`, which the view's cover
   // hides now: one a frame, so the frame that lifts the cover sets no type.
   void SetCoveredLabel(size_t from, const View& view);
+  // Off the frame: asks for the pictures of the sprites before `from`, which the view's
+  // cover hides now, and keeps those held as if drawn, so the frame that lifts the cover
+  // neither waits for one nor finds it let go.
+  void KeepCovered(size_t from, const View& view);
   void DrawParticles(const GameObject& o, const View& view);
   // Hands the pictures cache the pictures of hidden sprites, to be made ahead of their
   // first showing: off the frame all of them, with a work budget those a clip scales up.

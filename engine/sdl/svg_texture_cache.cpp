@@ -344,6 +344,7 @@ const SvgTextureCache::Entry* SvgTextureCache::Obtain(const Key& key, bool keep)
     // On its way to its texture: finished now only when nothing else can stand in.
     up->second.ahead = false;
     if (const Entry* near = Nearest(file, std::get<1>(key), std::get<2>(key))) return near;
+    ++sentWhole_;
     return Arrived(key, true);
   }
   // Drawn scaled from the nearest size held until this one is made.

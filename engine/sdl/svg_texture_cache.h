@@ -146,6 +146,8 @@ class SvgTextureCache {
   bool Holds(const std::string& file) const;
   // Pictures a frame made itself or waited for, held at no size when it was drawn.
   int waited() const { return waited_; }
+  // Pictures a frame sent to their textures whole, as nothing held could stand in.
+  int sentWhole() const { return sentWhole_; }
   // For tests: the threads, to hold them or wait for them.
   PictureWorkers* workers() { return workers_.get(); }
   // Marks a frame; textures unused for a while are let go.
@@ -255,6 +257,7 @@ class SvgTextureCache {
   std::map<Key, bool> asked_;  // asked of the threads; true: made ahead
   std::map<Key, bool> aheadGone_;  // made ahead and let go unseen: not made ahead again
   int waited_ = 0;
+  int sentWhole_ = 0;
   double workMs_ = 0.0;
   std::string error_;
   int rasterisations_ = 0;

@@ -5,6 +5,8 @@
 #include "engine/class_registry.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/sdl/picture_workers.h"
+#include "engine/sdl/svg_texture_cache.h"
 #include "tests/sdl/sdl_test_support.h"
 
 #include <filesystem>
@@ -138,6 +140,28 @@ TEST(TextCacheCovered, ALabelUnderACoverIsSetBeforeTheCoverLifts) {
   eng.scene()->Find("cover")->SetActive(false);
   ASSERT_TRUE(eng.Frame()) << eng.error();
   EXPECT_EQ(backend->texts().builds(), 1);
+}
+
+// So is a picture under a cover, made off the frame: the frame that lifts the cover does
+// not wait for it.
+TEST(PicturesCovered, APictureUnderACoverIsMadeBeforeTheCoverLifts) {
+  auto backend = sdltest::MakeBackend("picture-covered", true, false, 2);
+  ASSERT_TRUE(backend);
+  engine::ClassRegistry registry;
+  engine::Engine eng(*backend, registry, engine::EngineConfig{{sdltest::Fixtures()}, 1});
+  ASSERT_TRUE(eng.LoadSceneNow("covered")) << eng.error();
+  engine::SvgTextureCache& pictures = backend->pictures();
+  const std::string ship = sdltest::Fixtures() + "/pictures/ship.svg";
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_FALSE(pictures.Holds(ship));
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  pictures.workers()->WaitIdle();
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_TRUE(pictures.Holds(ship));
+  const int waited = pictures.waited();
+  eng.scene()->Find("cover")->SetActive(false);
+  ASSERT_TRUE(eng.Frame()) << eng.error();
+  EXPECT_EQ(pictures.waited(), waited);
 }
 
 TEST(TextCache, LinesBreakAtNewlinesOnly) {
