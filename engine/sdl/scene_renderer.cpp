@@ -215,11 +215,8 @@ void SceneRenderer::AskUnheld(const View& view) {
   const float ppu = view.pixelsPerUnit();
   for (size_t i = from; i < items_.size(); ++i) {
     const GameObject& o = *items_[i].object;
-    if (items_[i].kind == Kind::Sprite && !o.sprite->image.empty() && !pictures_->Holds(o.sprite->image)) {
-      const Placement p = Place(o, view);
-      if (!Shows(o, view, p)) continue;
-      const Vec2 reach = ReachOf(o, ppu);
-      pictures_->Want(o.sprite->image, p.w, p.h, reach.x, reach.y);
+    if (items_[i].kind == Kind::Sprite && !o.sprite->image.empty()) {
+      AskForPicture(o, view, false);
     } else if (items_[i].kind == Kind::Particles && !o.particles->settings.image.empty()) {
       const ParticleSystem::Settings& st = o.particles->settings;
       const float largest = std::max(st.sizeStart, st.sizeEnd) * ppu;
@@ -404,20 +401,25 @@ void SceneRenderer::SetCoveredLabel(size_t from, const View& view) {
   }
 }
 
+void SceneRenderer::AskForPicture(const GameObject& o, const View& view, bool keep) {
+  const bool held = pictures_->Holds(o.sprite->image);
+  if (held && !keep) return;
+  const Placement p = Place(o, view);
+  if (!Shows(o, view, p)) return;
+  const Vec2 reach = ReachOf(o, view.pixelsPerUnit());
+  // Held at some size, the size it is drawn at is at worst asked for, never waited for.
+  if (held) {
+    pictures_->Get(o.sprite->image, p.w, p.h, reach.x, reach.y);
+  } else {
+    pictures_->Want(o.sprite->image, p.w, p.h, reach.x, reach.y);
+  }
+}
+
 void SceneRenderer::KeepCovered(size_t from, const View& view) {
   if (!pictures_->offFrame()) return;
-  const float ppu = view.pixelsPerUnit();
   for (size_t i = 0; i < from; ++i) {
-    if (items_[i].kind != Kind::Sprite || items_[i].object->sprite->image.empty()) continue;
-    const GameObject& o = *items_[i].object;
-    const Placement p = Place(o, view);
-    if (!Shows(o, view, p)) continue;
-    const Vec2 reach = ReachOf(o, ppu);
-    // Held at some size, the size it is drawn at is at worst asked for, never waited for.
-    if (pictures_->Holds(o.sprite->image)) {
-      pictures_->Get(o.sprite->image, p.w, p.h, reach.x, reach.y);
-    } else {
-      pictures_->Want(o.sprite->image, p.w, p.h, reach.x, reach.y);
+    if (items_[i].kind == Kind::Sprite && !items_[i].object->sprite->image.empty()) {
+      AskForPicture(*items_[i].object, view, true);
     }
   }
 }

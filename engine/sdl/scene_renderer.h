@@ -116,6 +116,9 @@ class SceneRenderer {
   // cover hides now, and keeps those held as if drawn, so the frame that lifts the cover
   // neither waits for one nor finds it let go.
   void KeepCovered(size_t from, const View& view);
+  // Off the frame: asks for the picture of sprite `o` where it shows and none is held;
+  // `keep`: one held is looked up as the drawing looks it up, so it counts as drawn.
+  void AskForPicture(const GameObject& o, const View& view, bool keep);
   void DrawParticles(const GameObject& o, const View& view);
   // Hands the pictures cache the pictures of hidden sprites, to be made ahead of their
   // first showing: off the frame all of them, with a work budget those a clip scales up.
